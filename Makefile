@@ -59,6 +59,13 @@ bench: build
 	@if [ ! -e $(BUILD)/bench-M/Herbaxis.sqlite ]; then "$(BUILD)/herbaxis-gen" M $(BUILD)/bench-M; fi
 	"$(BUILD)/herbaxis-bench" $(BUILD)/bench-M --json $(BUILD)/bench-M.json
 
+# Kill trials (tests/trials/): the program on a copy of the sample folder, killed TRIALS times at
+# random moments while it edits; every acknowledged edit must survive and the file pass
+# integrity_check. CI runs it with TRIALS=10.
+TRIALS ?= 200
+reliability: build
+	"$(BUILD)/herbaxis-trials" "$(BUILD)/sample-folder" "$(BUILD)/trials-folder" --trials $(TRIALS)
+
 # libFuzzer on every target in fuzz/ for FUZZ_SECONDS each (a separate clang build in build-fuzz/).
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/crashes/; the seeds in fuzz/corpus/
 # are only read. CI runs it with FUZZ_SECONDS=5.
