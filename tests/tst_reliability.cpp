@@ -32,6 +32,7 @@ enum class Hostile {
     MissingIndex,
     MissingUniqueIndex,
     DamagedPage,
+    DamagedAfterCleanEnd,
     ReadOnlyFolder,
     ReadOnlyFile,
     LockedFile,
@@ -121,6 +122,7 @@ void TestReliability::hostileFolder_data()
     QTest::newRow("index missing") << Hostile::MissingIndex << "f" << schema << "PorOPlanta" << false;
     QTest::newRow("unique index of the notes missing") << Hostile::MissingUniqueIndex << "f" << schema << "Notas: falta el índice único" << false;
     QTest::newRow("mid-file corruption names the file") << Hostile::DamagedPage << "f" << damaged << "dañada" << false;
+    QTest::newRow("damage written after a run that ended cleanly") << Hostile::DamagedAfterCleanEnd << "f" << damaged << "dañada" << false;
     QTest::newRow("file locked by another program") << Hostile::LockedFile << "f" << int(FileError::Kind::Locked) << "bloqueada" << false;
     QTest::newRow("second copy running") << Hostile::SecondCopy << "f" << int(FileError::Kind::InUse) << "ya está abierto" << false;
     QTest::newRow("read-only file opens read-only") << Hostile::ReadOnlyFile << "f" << 0 << "solo lectura" << true;
@@ -177,7 +179,12 @@ void TestReliability::hostileFolder()
     case Hostile::MissingUniqueIndex:
         runSql(path, "DROP INDEX Notas__unique; PRAGMA journal_mode=DELETE;");
         break;
-    case Hostile::DamagedPage: {
+    case Hostile::DamagedPage:
+    case Hostile::DamagedAfterCleanEnd: {
+        if (hostile == Hostile::DamagedAfterCleanEnd) {
+            auto run = app::openWorkingFolder(folder, [](const QString &) { return false; });
+            QVERIFY(run);
+        }
         // The root page of the plant table, overwritten by something else.
         qint64 root = 0;
         {
