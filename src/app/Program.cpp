@@ -60,9 +60,11 @@ Program::~Program()
 
 void Program::keepReadOnly()
 {
-    m_main->Modificar->setChecked(false);
-    m_main->Modificar->setEnabled(false);
-    m_main->Modificar->setToolTip(QStringLiteral("La base de datos es de solo lectura"));
+    if (auto *modificar = m_main->findChild<QPushButton *>(QStringLiteral("Modificar"))) {
+        modificar->setChecked(false);
+        modificar->setEnabled(false);
+        modificar->setToolTip(QStringLiteral("La base de datos es de solo lectura"));
+    }
 }
 
 bool Program::start()

@@ -152,9 +152,8 @@ int drive(int argc, char *argv[])
             }
             say("ACK");
         }
-    } catch (const std::exception &e) {
-        const auto *storeError = dynamic_cast<const store::Error *>(&e);
-        say("FAIL " + (storeError ? storeError->message().toUtf8() : QByteArray(e.what())));
+    } catch (const store::Error &e) {
+        say("FAIL " + e.message().toUtf8());
         return 2;
     }
 }
@@ -336,7 +335,8 @@ int trials(int argc, char *argv[])
         clock.start();
         while (clock.elapsed() < killAfterMs && child.state() == QProcess::Running)
             child.waitForFinished(int(std::max<qint64>(1, killAfterMs - clock.elapsed())));
-        if (child.state() == QProcess::Running)
+        const bool killed = child.state() == QProcess::Running;
+        if (killed)
             ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(10000);
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
@@ -366,6 +366,11 @@ int trials(int argc, char *argv[])
         }
         if (hasPending)
             expected.add(pending);
+        if (!killed && !failed) {
+            // It ended by itself before the kill: a crash or an exception nobody caught.
+            failed = true;
+            std::fprintf(stderr, "trial %d: the program ended by itself (status %d)\n", trial, child.exitCode());
+        }
         acknowledged += acks;
         if (!ready)
             ++killedBeforeReady;
