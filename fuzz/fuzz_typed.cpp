@@ -6,15 +6,8 @@
 #include "store/Error.h"
 #include "store/Table.h"
 
-#if __has_include("text/TextFold.h")
 #include "text/TextFold.h"
 #include "text/TypedSearch.h"
-namespace folding = text;
-#else
-#include "common/TextFold.h"
-#include "common/TypedSearch.h"
-namespace folding = common;
-#endif
 
 #include <QCoreApplication>
 
@@ -59,7 +52,7 @@ Folder &folder()
 
 void search(const QString &text)
 {
-    if (folding::FoldUpper(text).size() != text.size())
+    if (text::FoldUpper(text).size() != text.size())
         std::abort(); // highlighting relies on equal lengths
     try {
         if (!text.isEmpty())
@@ -84,16 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             key = Qt::Key_Shift + key % 5;
         else if (key >= 'a' && key <= 'z')
             key -= 32;
-        switch (folding::classifyTypedKey(key, data[0] & 1)) {
-        case folding::TypedKey::Erase:
+        switch (text::classifyTypedKey(key, data[0] & 1)) {
+        case text::TypedKey::Erase:
             strip.chop(1);
             break;
-        case folding::TypedKey::Ignore:
+        case text::TypedKey::Ignore:
             continue;
-        case folding::TypedKey::Append:
+        case text::TypedKey::Append:
             strip += QChar(key);
             break;
-        case folding::TypedKey::Other:
+        case text::TypedKey::Other:
             strip.clear();
             continue;
         }
