@@ -177,13 +177,15 @@ void TDM::RefreshRecordPanels()
 void TDM::refreshNotes()
 {
     // The notes of the plant left behind: a refusal drops them, and says why.
-    try {
-        TNotas->post();
-    } catch (const store::Abort &) {
-        TNotas->cancel();
-    } catch (const store::Error &e) {
-        TNotas->cancel();
-        m_main.showMessage(QStringLiteral("%1\nLa nota no se ha guardado.").arg(e.message()));
+    if (TNotas->isOpen() && TNotas->isEditing()) {
+        try {
+            TNotas->post();
+        } catch (const store::Abort &) {
+            TNotas->cancel();
+        } catch (const store::Error &e) {
+            TNotas->cancel();
+            m_main.showMessage(QStringLiteral("%1\nLa nota no se ha guardado.").arg(e.message()));
+        }
     }
     // Without it the notes tab stays empty for this plant. A row that cannot be made is not left
     // half-made: the next post of the notes would fail on it.

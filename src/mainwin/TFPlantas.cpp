@@ -35,6 +35,8 @@ namespace {
 // so in the store's own words: nothing is lost in silence.
 void postOrReport(store::Table &table)
 {
+    if (!table.isOpen() || !table.isEditing())
+        return;
     try {
         table.post();
     } catch (const store::Abort &) {
