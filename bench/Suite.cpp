@@ -804,10 +804,10 @@ int runColdStartChild(int argc, char *argv[])
             // What main() does.
             common::AppContext context;
             context.workingFolder = folder;
-            std::unique_ptr<store::Session> session = app::openWorkingFolder(folder, [](const QString &) { return false; });
-            if (!session)
+            std::unique_ptr<app::OpenedFolder> working = app::openWorkingFolder(folder, [](const QString &) { return false; });
+            if (!working)
                 throw store::Error(QStringLiteral("no database in %1").arg(folder));
-            context.session = session.get();
+            context.session = working->session.get();
             opened = Clock::now();
             app::Program program(context);
             built = Clock::now();

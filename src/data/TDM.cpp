@@ -183,9 +183,20 @@ void TDM::RefreshRecordPanels()
 
 void TDM::refreshNotes()
 {
-    store::ignoreStoreError([&] { TNotas->post(); });
-    // Without it the notes tab stays empty for this plant.
-    store::ignoreStoreError([&] {
+    // The notes of the plant left behind: a refusal drops them, and says why.
+    if (TNotas->isOpen() && TNotas->isEditing()) {
+        try {
+            TNotas->post();
+        } catch (const store::Abort &) {
+            TNotas->cancel();
+        } catch (const store::Error &e) {
+            TNotas->cancel();
+            m_main.showMessage(QStringLiteral("%1\nLa nota no se ha guardado.").arg(e.message()));
+        }
+    }
+    // Without it the notes tab stays empty for this plant. A row that cannot be made is not left
+    // half-made: the next post of the notes would fail on it.
+    const bool made = store::ignoreStoreError([&] {
         if (!TNotas->isOpen())
             return;
         const QVariant key = TPlan->recordCount() > 0 ? TPlan->value(Clave) : QVariant();
@@ -202,6 +213,8 @@ void TDM::refreshNotes()
             TNotas->post();
         }
     });
+    if (!made)
+        store::ignoreStoreError([&] { TNotas->cancel(); });
 }
 
 bool TDM::newPlantAllowed()
