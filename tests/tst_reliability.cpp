@@ -197,6 +197,9 @@ void TestReliability::hostileFolder()
         break;
     }
     case Hostile::ReadOnlyFile:
+        // In a rollback journal, so that switching it to the write-ahead log would change its bytes,
+        // and without an index that is made on first use.
+        runSql(path, "DROP INDEX IF EXISTS Plantas_PorNom3; PRAGMA journal_mode=DELETE;");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         break;
     case Hostile::ReadOnlyFolder:
@@ -235,6 +238,14 @@ void TestReliability::hostileFolder()
         QVERIFY2(said.contains(QDir::toNativeSeparators(folder)), qPrintable(said));
     if (opened)
         QCOMPARE(opened->readOnly, readOnly);
+    if (opened && readOnly) {
+        // An order whose index is made on first use still works on a file that is only read.
+        store::Table plants(*opened->session, QStringLiteral("Plantas"));
+        plants.addIndex(QStringLiteral("PorNom3"), QStringLiteral("Nom3"), true);
+        plants.setIndexName(QStringLiteral("PorNom3"));
+        plants.open();
+        QVERIFY(plants.recordCount() > 0);
+    }
     opened.reset();
 
     if (locker) {

@@ -84,7 +84,8 @@ std::unique_ptr<OpenedFolder> openWorkingFolder(const QString &folder, const std
             opened->notice = QStringLiteral("El disco de %1 está lleno: Herbaxis muestra sus datos, pero no se puede modificar nada "
                                             "hasta que haya espacio libre.").arg(file);
         }
-        opened->session = std::make_unique<store::Session>(folder);
+        opened->session = std::make_unique<store::Session>(
+            folder, opened->readOnly ? store::Database::OpenMode::ReadOnly : store::Database::OpenMode::Existing);
         if (hasEnglish)
             opened->session->database(QString::fromLatin1(data::EnglishFolder));
         if (!opened->readOnly)
