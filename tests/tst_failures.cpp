@@ -34,6 +34,7 @@ private slots:
     void failedPostOnLeavingEditingModeIsReported();
     void failedNotesPostIsReported();
     void failedNotesInsertIsCancelledNotLeftPending();
+    void relationRowRefusedForAnotherReasonIsNotCalledRepeated();
 };
 
 void TestFailures::failedMoveKeepsListAndPanelsOnTheSameRecord()
@@ -69,7 +70,7 @@ void TestFailures::failedPostOnLeavingEditingModeIsReported()
     plan.edit();
     plan.setValue(QStringLiteral("Nom2"), QStringLiteral("cambio pendiente"));
     refusePlantUpdates(f);
-    const auto seen = test::answerNextModal(QString());
+    const auto seen = test::answerNextModal(QStringLiteral("Aceptar"));
     modificar->click();
     QVERIFY(seen->answered);
     QVERIFY2(seen->text.contains(QStringLiteral("disk is full")) && seen->text.contains(QStringLiteral("no se ha guardado")),
@@ -86,7 +87,7 @@ void TestFailures::failedNotesPostIsReported()
     notes.edit();
     notes.setValue(QStringLiteral("Memo"), QStringLiteral("una nota"));
     refuse(f, "UPDATE ON Notas");
-    const auto seen = test::answerNextModal(QString());
+    const auto seen = test::answerNextModal(QStringLiteral("Aceptar"));
     f.dm().TPlan->next(); // the move posts the notes of the plant left behind
     QVERIFY(seen->answered);
     QVERIFY2(seen->text.contains(QStringLiteral("disk is full")), qPrintable(seen->text));
@@ -110,6 +111,28 @@ void TestFailures::failedNotesInsertIsCancelledNotLeftPending()
     notes.post();
     QCOMPARE(test::scalarText(f.folder.session(), QStringLiteral("SELECT Memo FROM Notas WHERE KPlanta=%1").arg(plan.asInt(QStringLiteral("Clave")))),
              QStringLiteral("se guarda"));
+}
+
+void TestFailures::relationRowRefusedForAnotherReasonIsNotCalledRepeated()
+{
+    test::ProgramFixture f(QStringLiteral("Gui Zhi"));
+    QVERIFY(f.start());
+    store::Table *rel = f.dm().TRel;
+    const qint64 rows = test::scalar(f.folder.session(), QStringLiteral("SELECT count(*) FROM Rel"));
+    refuse(f, "INSERT ON Rel");
+    rel->setMaster(nullptr, QString()); // the relation commands write detached from the list
+    rel->append();
+    rel->setValue(QStringLiteral("KPlanta"), f.keys.guiZhi);
+    rel->setValue(QStringLiteral("OPlanta"), f.keys.guiZhi);
+    rel->setValue(QStringLiteral("KUso"), f.keys.tonifica);
+    rel->setValue(QStringLiteral("OUso"), f.keys.tonifica);
+    const auto seen = test::answerNextModal(QStringLiteral("Aceptar"));
+    QVERIFY_THROWS_EXCEPTION(store::Abort, rel->post());
+    QVERIFY(seen->answered);
+    QVERIFY2(seen->text.contains(QStringLiteral("disk is full")), qPrintable(seen->text));
+    QCOMPARE(test::scalar(f.folder.session(), QStringLiteral("SELECT count(*) FROM Rel")), rows);
+    QCOMPARE(rel->state(), store::Table::State::Browse);
+    QCOMPARE(rel->master(), f.dm().TPlan);
 }
 
 QTEST_MAIN(TestFailures)

@@ -247,7 +247,7 @@ void TDM::TPlanAfterPost(Table &table)
         refreshNotes();
 }
 
-void TDM::TRelPostError(Table &table, const store::Error &, Table::PostAction &action)
+void TDM::TRelPostError(Table &table, const store::Error &error, Table::PostAction &action)
 {
     action = Table::PostAction::Abort;
     Table::Bookmark mark = table.bookmark();
@@ -259,7 +259,9 @@ void TDM::TRelPostError(Table &table, const store::Error &, Table::PostAction &a
     table.open();
     if (mark >= 0)
         table.gotoBookmark(mark);
-    m_main.showMessage(QStringLiteral("Registro repetido"));
+    // The plant is already related to this item; any other refusal (a lock, a full disk) is told
+    // as it is, not taken for a repeat.
+    m_main.showMessage(error.reason() == store::Error::Reason::Duplicate ? QStringLiteral("Registro repetido") : error.message());
 }
 
 void TDM::TRelPlFormCalcFields(Table &table)
