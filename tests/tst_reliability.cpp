@@ -267,6 +267,14 @@ void TestReliability::fullCheckOnlyAfterARunThatDidNotEndCleanly()
     const QString path = store::Database::filePathFor(dir.path());
     // A run that ends normally leaves a record the next start can trust.
     { auto opened = app::openWorkingFolder(dir.path(), [](const QString &) { return false; }); }
+    // A reader that may not write (SQLite's own shell, a backup) leaves an empty log beside the file.
+    {
+        sqlite3 *reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "SELECT count(*) FROM Plantas", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(reader);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
     {
         store::FolderLock lock(dir.path());
         QVERIFY(lock.lastRunEndedCleanly(path));

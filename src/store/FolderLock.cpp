@@ -37,6 +37,13 @@ QByteArray fileStamp(const QString &path)
     return QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(nanos);
 }
 
+// A write-ahead log that still holds pages means its last writer did not close the file. An empty
+// one is what any reader that may not write (SQLite's own shell, a backup tool) leaves behind.
+bool logHoldsPages(const QString &databasePath)
+{
+    return QFileInfo(databasePath + QStringLiteral("-wal")).size() > 0;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const QString &folder) : m_path(QDir(folder).filePath(QString::fromLatin1(FileName)))
@@ -106,8 +113,7 @@ bool FolderLock::lastRunEndedCleanly(const QString &databasePath) const
 {
     if (!m_previous.startsWith("clean "))
         return false;
-    // A write-ahead log left beside the file means its last writer did not close it.
-    if (QFileInfo::exists(databasePath + QStringLiteral("-wal")))
+    if (logHoldsPages(databasePath))
         return false;
     const QByteArray stamp = fileStamp(databasePath);
     return !stamp.isEmpty() && m_previous.mid(6).trimmed() == stamp;
@@ -117,7 +123,7 @@ void FolderLock::recordCleanEnd(const QString &databasePath)
 {
     if (m_status != Status::Held)
         return;
-    if (QFileInfo::exists(databasePath + QStringLiteral("-wal")))
+    if (logHoldsPages(databasePath))
         return; // not closed after all: leave "running", so that the next start checks everything
     const QByteArray stamp = fileStamp(databasePath);
     if (!stamp.isEmpty())
