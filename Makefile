@@ -6,7 +6,7 @@ JOBS ?= 2
 PACKAGES = cmake g++ make qt6-base-dev qt6-image-formats-plugins libsqlite3-dev ccache
 SAMPLE = sample-folder
 
-.PHONY: all deps configure build run test sanitize bench clean
+.PHONY: all deps configure build run test sanitize bench fuzz reliability clean
 
 all: build
 
@@ -61,6 +61,32 @@ ONLY ?=
 bench: build
 	@if [ ! -e $(BUILD)/bench-$(SIZE)/Herbaxis.sqlite ]; then "$(BUILD)/herbaxis-gen" $(SIZE) $(BUILD)/bench-$(SIZE); fi
 	"$(BUILD)/herbaxis-bench" $(BUILD)/bench-$(SIZE) --json $(BUILD)/bench-$(SIZE).json $(if $(ONLY),--only $(ONLY))
+
+# Kill trials (tests/trials/): the program on a copy of the sample folder, killed TRIALS times at
+# random moments while it edits; every acknowledged edit must survive and the file pass
+# integrity_check. CI runs it with TRIALS=10.
+TRIALS ?= 200
+reliability: build
+	"$(BUILD)/herbaxis-trials" "$(BUILD)/sample-folder" "$(BUILD)/trials-folder" --trials $(TRIALS)
+
+# libFuzzer on every target in fuzz/ for FUZZ_SECONDS each (a separate clang build in build-fuzz/).
+# New inputs go to build-fuzz/corpus/, crashes to build-fuzz/crashes/; the seeds in fuzz/corpus/
+# are only read. CI runs it with FUZZ_SECONDS=5.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = filter typed database
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: sudo apt-get install -y clang"; exit 1; }
+	@[ -f build-fuzz/CMakeCache.txt ] || cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHERBAXIS_FUZZ=ON
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_targets
+	@mkdir -p build-fuzz/crashes
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t; \
+	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	    2> build-fuzz/fuzz_$$t.log || { tail -40 build-fuzz/fuzz_$$t.log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units|stat::new_units_added" build-fuzz/fuzz_$$t.log | sed 's/^/  /'; \
+	done
 
 # Every build folder: the normal one, the sanitizer build and any other build-* folder.
 clean:

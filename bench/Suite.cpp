@@ -298,7 +298,7 @@ QList<Measurement> Suite::coldStart()
     Measurement time;
     time.id = QStringLiteral("cold-start");
     time.title = QStringLiteral("cold start to the first record");
-    time.limits = {{Limit::Stat::Median, 1000}};
+    time.limits = {{Limit::Stat::Median, 400}};
     Measurement memory;
     memory.id = QStringLiteral("cold-start-memory");
     memory.title = QStringLiteral("peak memory of the cold start");
@@ -307,6 +307,11 @@ QList<Measurement> Suite::coldStart()
 
     const QString program = m_options.program.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.program;
     std::map<QString, std::vector<double>> phases;
+    // A start after a run that ended cleanly, as a user starts the program: nothing else holds the
+    // file open (an open connection keeps its log beside it, and the program would take the log for
+    // a run that did not end and read every page).
+    m_session.reset();
+    m_plain.reset();
     for (int r = 0; r < rounds(7); ++r) {
         const ChildFigures ours = launch(program, QStringLiteral("--cold-start"), m_folder);
         const ChildFigures plain = launch(program, QStringLiteral("--cold-start-baseline"), m_folder);
@@ -322,6 +327,8 @@ QList<Measurement> Suite::coldStart()
         if (ours["first"] != plain["first"])
             time.disagree(QStringLiteral("first record %1, SQLite's %2").arg(ours["first"]).arg(plain["first"]));
     }
+    m_session = std::make_unique<store::Session>(m_folder);
+    m_plain = std::make_unique<PlainDb>(store::Database::filePathFor(m_folder));
     for (const auto &[name, values] : phases)
         time.details.insert(name, percentile(values, 0.5));
     return {time, memory};
@@ -804,10 +811,10 @@ int runColdStartChild(int argc, char *argv[])
             // What main() does.
             common::AppContext context;
             context.workingFolder = folder;
-            std::unique_ptr<store::Session> session = app::openWorkingFolder(folder, [](const QString &) { return false; });
-            if (!session)
+            std::unique_ptr<app::OpenedFolder> working = app::openWorkingFolder(folder, [](const QString &) { return false; });
+            if (!working)
                 throw store::Error(QStringLiteral("no database in %1").arg(folder));
-            context.session = session.get();
+            context.session = working->session.get();
             opened = Clock::now();
             app::Program program(context);
             built = Clock::now();

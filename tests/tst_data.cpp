@@ -16,7 +16,6 @@ class TestData : public QObject {
 private slots:
     void freshDatabaseMatchesSchema();
     void changedFieldIsReported();
-    void missingTableIsCreated();
     void openingAskBeforeCreating_data();
     void openingAskBeforeCreating();
     void englishGlossaryLivesInEnglishFolder();
@@ -54,17 +53,6 @@ void TestData::changedFieldIsReported()
     QVERIFY(problems.join(QLatin1Char(' ')).contains(QStringLiteral("VARCHAR(10)")));
 }
 
-void TestData::missingTableIsCreated()
-{
-    test::WorkingFolder wf;
-    wf.session().database().exec(QStringLiteral("DROP TABLE Selecc"));
-    wf.closeSession();
-    std::unique_ptr<store::Session> s;
-    s = app::openWorkingFolder(wf.path(), [](const QString &) { return false; });
-    QVERIFY(s);
-    QVERIFY(s->database().hasTable(QStringLiteral("Selecc.db")));
-}
-
 void TestData::openingAskBeforeCreating_data()
 {
     QTest::addColumn<bool>("answer");
@@ -77,7 +65,7 @@ void TestData::openingAskBeforeCreating()
     QFETCH(bool, answer);
     QTemporaryDir dir;
     QString asked;
-    std::unique_ptr<store::Session> s;
+    std::unique_ptr<app::OpenedFolder> s;
     STORE_VERIFY(s = app::openWorkingFolder(dir.path(), [&](const QString &q) {
         asked = q;
         return answer;

@@ -48,10 +48,10 @@ int main(int argc, char *argv[])
     QDir().mkpath(output);
     common::AppContext context;
     context.workingFolder = QString::fromLocal8Bit(argv[1]);
-    auto session = app::openWorkingFolder(context.workingFolder, [](const QString &) { return false; });
-    if (!session)
+    auto opened = app::openWorkingFolder(context.workingFolder, [](const QString &) { return false; });
+    if (!opened)
         return 1;
-    context.session = session.get();
+    context.session = opened->session.get();
     app::Program program(context);
     if (!program.start())
         return 1;

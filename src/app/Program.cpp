@@ -17,6 +17,8 @@
 #include "repertory/TFSelArch.h"
 #include "repertory/TFUsos.h"
 
+#include <QPushButton>
+
 namespace app {
 
 Program::Program(common::AppContext &context) : m_context(context)
@@ -54,6 +56,15 @@ Program::~Program()
     m_context.DM = nullptr;
     m_main.reset();
     m_context.FPlantas = nullptr;
+}
+
+void Program::keepReadOnly()
+{
+    if (auto *modificar = m_main->findChild<QPushButton *>(QStringLiteral("Modificar"))) {
+        modificar->setChecked(false);
+        modificar->setEnabled(false);
+        modificar->setToolTip(QStringLiteral("La base de datos es de solo lectura"));
+    }
 }
 
 bool Program::start()

@@ -27,6 +27,9 @@ public:
     // store's message has then been shown.
     bool start();
 
+    // The database can only be read: editing mode stays off for the whole run.
+    void keepReadOnly();
+
 private:
     common::AppContext &m_context;
     std::unique_ptr<mainwin::TFPlantas> m_main;

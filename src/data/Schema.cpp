@@ -180,19 +180,11 @@ void createDatabase(const QString &folder, const QList<TableDef> &tables)
         db.createTable(t);
 }
 
-void checkDatabase(store::Database &db, const QList<TableDef> &tables)
+QStringList indexesMadeOnFirstUse()
 {
-    QStringList problems;
-    for (const TableDef &t : tables) {
-        if (!db.hasTable(t.name)) {
-            db.createTable(t);
-            continue;
-        }
-        problems << db.checkTable(t);
-    }
-    if (!problems.isEmpty())
-        throw store::Error(QStringLiteral("La base de datos %1 no coincide con la que Herbaxis espera:\n%2")
-                               .arg(db.filePath(), problems.join(QLatin1Char('\n'))));
+    return {QStringLiteral("Plantas.PorPinYin"), QStringLiteral("Plantas.PorNom0"), QStringLiteral("Plantas.PorNom1"),
+            QStringLiteral("Plantas.PorNom2"), QStringLiteral("Plantas.PorNom3"), QStringLiteral("Componen.PorNom"),
+            QStringLiteral("Especies.PorNom")};
 }
 
 } // namespace data

@@ -20,8 +20,8 @@ constexpr const char *EnglishFolderOff = "English.off";
 
 // Creates the database of a folder with every table; the folder's database must not exist yet.
 void createDatabase(const QString &folder, const QList<store::TableDef> &tables);
-// Checks the tables of an open database against their declaration, creating tables that are
-// missing (an older or partial folder); throws store::Error listing fields that disagree.
-void checkDatabase(store::Database &db, const QList<store::TableDef> &tables);
+// The named indexes ("Table.Index") that the program makes itself the first time it needs them; a
+// database without them is still accepted.
+QStringList indexesMadeOnFirstUse();
 
 } // namespace data

@@ -183,9 +183,20 @@ void TDM::RefreshRecordPanels()
 
 void TDM::refreshNotes()
 {
-    store::ignoreStoreError([&] { TNotas->post(); });
-    // Without it the notes tab stays empty for this plant.
-    store::ignoreStoreError([&] {
+    // The notes of the plant left behind: a refusal drops them, and says why.
+    if (TNotas->isOpen() && TNotas->isEditing()) {
+        try {
+            TNotas->post();
+        } catch (const store::Abort &) {
+            TNotas->cancel();
+        } catch (const store::Error &e) {
+            TNotas->cancel();
+            m_main.showMessage(QStringLiteral("%1\nLa nota no se ha guardado.").arg(e.message()));
+        }
+    }
+    // Without it the notes tab stays empty for this plant. A row that cannot be made is not left
+    // half-made: the next post of the notes would fail on it.
+    const bool made = store::ignoreStoreError([&] {
         if (!TNotas->isOpen())
             return;
         const QVariant key = TPlan->recordCount() > 0 ? TPlan->value(Clave) : QVariant();
@@ -202,6 +213,8 @@ void TDM::refreshNotes()
             TNotas->post();
         }
     });
+    if (!made)
+        store::ignoreStoreError([&] { TNotas->cancel(); });
 }
 
 bool TDM::newPlantAllowed()
@@ -234,7 +247,7 @@ void TDM::TPlanAfterPost(Table &table)
         refreshNotes();
 }
 
-void TDM::TRelPostError(Table &table, const store::Error &, Table::PostAction &action)
+void TDM::TRelPostError(Table &table, const store::Error &error, Table::PostAction &action)
 {
     action = Table::PostAction::Abort;
     Table::Bookmark mark = table.bookmark();
@@ -246,7 +259,9 @@ void TDM::TRelPostError(Table &table, const store::Error &, Table::PostAction &a
     table.open();
     if (mark >= 0)
         table.gotoBookmark(mark);
-    m_main.showMessage(QStringLiteral("Registro repetido"));
+    // The plant is already related to this item; any other refusal (a lock, a full disk) is told
+    // as it is, not taken for a repeat.
+    m_main.showMessage(error.reason() == store::Error::Reason::Duplicate ? QStringLiteral("Registro repetido") : error.message());
 }
 
 void TDM::TRelPlFormCalcFields(Table &table)

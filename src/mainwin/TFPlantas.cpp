@@ -34,6 +34,22 @@ using data::RelationPage;
 
 namespace {
 
+// Posts what is pending in `table`. A change the store refuses is dropped, and the user is told
+// so in the store's own words: nothing is lost in silence.
+void postOrReport(store::Table &table)
+{
+    if (!table.isOpen() || !table.isEditing())
+        return;
+    try {
+        table.post();
+    } catch (const store::Abort &) {
+        table.cancel(); // already answered by the table's own handler
+    } catch (const store::Error &e) {
+        table.cancel();
+        common::ShowMessageBox(QStringLiteral("%1\nEl cambio no se ha guardado.").arg(e.message()));
+    }
+}
+
 // The memo fields of the five tabs, Spanish mode; English mode appends "Ing" except for the notes.
 const char *const MemoFields[] = {"Descripcion", "Floracion", "Administracion", "Memo", "Aplicacion"};
 constexpr int NotesTab = 3;
@@ -237,7 +253,7 @@ void TFPlantas::ModificarClick()
 {
     const bool editing = Modificar->isChecked();
     if (m_dm) {
-        store::ignoreStoreError([this] { m_dm->TPlan->post(); });
+        postOrReport(*m_dm->TPlan);
         m_dm->RefreshRecordPanels();
     }
     if (SPlan)
@@ -275,8 +291,8 @@ bool TFPlantas::FormCloseQuery()
     if (!common::AskYesNo(question))
         return false;
     if (m_dm) {
-        store::ignoreStoreError([this] { m_dm->TPlan->post(); });
-        store::ignoreStoreError([this] { m_dm->TNotas->post(); });
+        postOrReport(*m_dm->TPlan);
+        postOrReport(*m_dm->TNotas);
     }
     return true;
 }
@@ -290,7 +306,7 @@ void TFPlantas::FormClose()
     if (!m_dm)
         return;
     if (editing())
-        store::ignoreStoreError([this] { m_dm->TPlan->post(); });
+        postOrReport(*m_dm->TPlan);
     m_dm->TPlan->close();
     for (store::Table *t : m_dm->relationTables())
         t->close();
@@ -408,8 +424,8 @@ void TFPlantas::TabMemoChange()
 {
     if (!m_dm)
         return;
-    store::ignoreStoreError([this] { m_dm->TPlan->post(); });
-    store::ignoreStoreError([this] { m_dm->TNotas->post(); });
+    postOrReport(*m_dm->TPlan);
+    postOrReport(*m_dm->TNotas);
     if (TabMemo->currentIndex() < 0) {
         const QScopedValueRollback<bool> quiet(m_tabChanging, true);
         TabMemo->setCurrentIndex(0);

@@ -109,7 +109,7 @@ bool Database::existsIn(const QString &folder)
 
 Database::Database(const QString &folder, OpenMode mode) : m_path(filePathFor(folder))
 {
-    if (mode == OpenMode::Existing) {
+    if (mode != OpenMode::Create) {
         if (!QFileInfo::exists(m_path))
             throw Error(QStringLiteral("No hay una base de datos en %1").arg(QDir::toNativeSeparators(folder)));
         openFile(SQLITE_OPEN_READONLY);
@@ -120,9 +120,11 @@ Database::Database(const QString &folder, OpenMode mode) : m_path(filePathFor(fo
             m_db = nullptr;
             throw;
         }
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        openFile(SQLITE_OPEN_READWRITE);
+        if (mode == OpenMode::Existing) {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            openFile(SQLITE_OPEN_READWRITE);
+        }
     } else {
         if (QFileInfo::exists(m_path))
             throw Error(QStringLiteral("%1 ya existe").arg(QDir::toNativeSeparators(m_path)));
@@ -131,9 +133,11 @@ Database::Database(const QString &folder, OpenMode mode) : m_path(filePathFor(fo
         exec(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId));
         exec(QStringLiteral("PRAGMA user_version=1"));
     }
-    // A posted record must survive a crash or a kill: write-ahead log, synced at every commit.
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (mode != OpenMode::ReadOnly) {
+        // A posted record must survive a crash or a kill: write-ahead log, synced at every commit.
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
     sqlite3_create_function_v2(m_db, "hx_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, caseFold,
                                nullptr, nullptr, nullptr);
 }
@@ -170,12 +174,6 @@ void Database::checkOurs()
     }
     if (appId != ApplicationId)
         throw Error(QStringLiteral("%1 no es una base de datos de Herbaxis").arg(file));
-    Statement check(m_db, QStringLiteral("PRAGMA quick_check"));
-    QStringList problems;
-    while (check.step())
-        problems << check.value(0).toString();
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw Error(QStringLiteral("%1 está dañada: %2").arg(file, problems.join(QLatin1String("; "))));
 }
 
 void Database::exec(const QString &sql)
@@ -184,7 +182,7 @@ void Database::exec(const QString &sql)
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
         sqlite3_free(error);
-        throw Error(message);
+        throw Error(message, Error::reasonOf(sqlite3_extended_errcode(m_db)));
     }
 }
 
@@ -311,6 +309,17 @@ void Database::createIndex(const QString &table, const IndexDef &index)
     const TableInfo &ti = info(table);
     if (ti.fieldIndex(index.field) < 0)
         throw Error(QStringLiteral("La tabla %1 no tiene el campo %2").arg(ti.name, index.field));
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        // A file that is only read gets no new index: the order is known to this run alone, and
+        // SQLite sorts by the field without one.
+        auto &indexes = m_infos[ti.name.toLower()]->indexes;
+        const bool known = std::any_of(indexes.begin(), indexes.end(), [&](const IndexDef &ix) {
+            return ix.name.compare(index.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            indexes << index;
+        return;
+    }
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3%4%5)")
              .arg(quoted(sqlIndexName(ti.name, index.name)), quoted(ti.name), quoted(index.field),
                   index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString(),

@@ -19,12 +19,15 @@ namespace store {
 // The database file of one folder. One file holds all of that folder's tables.
 class Database {
 public:
-    enum class OpenMode { Existing, Create };
+    // ReadOnly: an existing file that this run only reads (a read-only file or folder, a full disk):
+    // nothing is ever written to it, not even the switch to the write-ahead log.
+    enum class OpenMode { Existing, ReadOnly, Create };
     static constexpr const char *FileName = "Herbaxis.sqlite";
     static constexpr int ApplicationId = 0x48425853; // "HBXS"
 
-    // Opens the database of a folder. An existing file must be one of ours and pass SQLite's quick
-    // check, otherwise nothing is written to it and Error names the file.
+    // Opens the database of a folder. An existing file must be one of ours, otherwise nothing is
+    // written to it and Error names the file. Reading every page for damage is the start-up check's
+    // work (store/FileCheck), done only when there is reason to doubt the file.
     Database(const QString &folder, OpenMode mode);
     ~Database();
     Database(const Database &) = delete;

@@ -9,11 +9,22 @@ namespace store {
 // SQLite's own text where SQLite was the one to refuse.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // Why SQLite refused, where a caller answers some refusals differently from others.
+    enum class Reason { Other, Duplicate, Busy };
+
+    explicit Error(const QString &message, Reason reason = Reason::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason)
+    {
+    }
     QString message() const { return m_message; }
+    Reason reason() const { return m_reason; }
+
+    // The reason behind SQLite's extended result code.
+    static Reason reasonOf(int extendedCode);
 
 private:
     QString m_message;
+    Reason m_reason;
 };
 
 // Ends an operation quietly: whoever catches it shows nothing. A post-error handler that has

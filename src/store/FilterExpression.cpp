@@ -3,6 +3,8 @@
 #include "Error.h"
 #include "Sql.h"
 
+#include <cmath>
+
 namespace store {
 
 namespace {
@@ -30,12 +32,16 @@ QVariant convert(const QString &raw, bool wasQuoted, const FieldDef &field, cons
         const qlonglong v = raw.trimmed().toLongLong(&ok);
         if (!ok)
             throw bad(QStringLiteral("%1 espera un número entero").arg(field.name));
+        // A value the field cannot hold would match nothing, or a row it was never meant for.
+        const qlonglong limit = field.type == FieldType::SmallInt ? 32767 : 2147483647;
+        if (v > limit || v < -limit - 1)
+            throw bad(QStringLiteral("%1 no puede valer %2 (de %3 a %4)").arg(field.name, raw.trimmed()).arg(-limit - 1).arg(limit));
         return QVariant(v);
     }
     case FieldType::Float: {
         bool ok = false;
         const double v = raw.trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             throw bad(QStringLiteral("%1 espera un número").arg(field.name));
         return QVariant(v);
     }
@@ -77,7 +83,10 @@ FilterExpression FilterExpression::parse(const QString &text, const TableInfo &t
         const int fi = table.fieldIndex(name);
         if (fi < 0)
             throw bad(QStringLiteral("la tabla %1 no tiene el campo %2").arg(table.name, name));
-        i = eq + 1;
+        // The value starts right after "=": an empty value followed by " and " is a term of its
+        // own, wherever it stands.
+        const int valueStart = eq + 1;
+        i = valueStart;
         skipBlanks();
         QString raw;
         bool quotedValue = false;
@@ -104,10 +113,10 @@ FilterExpression FilterExpression::parse(const QString &text, const TableInfo &t
             if (i < n && s.mid(i, 4).compare(QLatin1String("and "), Qt::CaseInsensitive) != 0)
                 throw bad(QStringLiteral("se esperaba \" and \" tras el valor"));
         } else {
-            int end = int(s.indexOf(QLatin1String(" and "), i, Qt::CaseInsensitive));
+            int end = int(s.indexOf(QLatin1String(" and "), valueStart, Qt::CaseInsensitive));
             if (end < 0)
                 end = n;
-            raw = s.mid(i, end - i).trimmed();
+            raw = s.mid(valueStart, end - valueStart).trimmed();
             i = end;
             skipBlanks();
         }

@@ -4,7 +4,7 @@
 
 namespace store {
 
-Session::Session(const QString &folder, Database::OpenMode mode) : m_folder(folder)
+Session::Session(const QString &folder, Database::OpenMode mode) : m_folder(folder), m_mode(mode)
 {
     m_databases.insert(QString(), std::make_shared<Database>(folder, mode));
 }
@@ -21,9 +21,15 @@ Database &Session::database(const QString &subfolder)
             if (e.compare(subfolder, Qt::CaseInsensitive) == 0)
                 actual = e;
         it = m_databases.insert(key, std::make_shared<Database>(QDir(m_folder).filePath(actual),
-                                                                 Database::OpenMode::Existing));
+                                                                 subfolderMode()));
     }
     return **it;
+}
+
+Database::OpenMode Session::subfolderMode() const
+{
+    // A session that only reads opens its sub-folders' files the same way.
+    return m_mode == Database::OpenMode::ReadOnly ? Database::OpenMode::ReadOnly : Database::OpenMode::Existing;
 }
 
 std::pair<Database *, QString> Session::resolve(const QString &tableName)

@@ -21,7 +21,10 @@ public:
     std::pair<Database *, QString> resolve(const QString &tableName);
 
 private:
+    Database::OpenMode subfolderMode() const;
+
     QString m_folder;
+    Database::OpenMode m_mode;
     QHash<QString, std::shared_ptr<Database>> m_databases; // by lower-case subfolder
 };
 

@@ -18,9 +18,28 @@ Statement::~Statement()
     sqlite3_finalize(m_stmt);
 }
 
+Error::Reason Error::reasonOf(int extendedCode)
+{
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return Reason::Duplicate;
+    default:
+        break;
+    }
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Reason::Busy;
+    default:
+        return Reason::Other;
+    }
+}
+
 void Statement::fail(const char *what) const
 {
-    throw Error(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromLatin1(what)));
+    throw Error(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromLatin1(what)),
+                Error::reasonOf(sqlite3_extended_errcode(m_db)));
 }
 
 void Statement::bind(int index, const QVariant &value)
@@ -68,8 +87,9 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const Error::Reason reason = Error::reasonOf(sqlite3_extended_errcode(m_db));
     sqlite3_reset(m_stmt);
-    throw Error(message);
+    throw Error(message, reason);
 }
 
 void Statement::reset()

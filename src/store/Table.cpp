@@ -836,7 +836,7 @@ void Table::post()
     try {
         writeRecord();
     } catch (const Error &e) {
-        const Error error(QStringLiteral("No se pudo guardar el registro en %1: %2").arg(m_tableName, e.message()));
+        const Error error(QStringLiteral("No se pudo guardar el registro en %1: %2").arg(m_tableName, e.message()), e.reason());
         if (handlePostError(error))
             throw Abort();
         throw error;

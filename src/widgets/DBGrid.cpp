@@ -62,7 +62,14 @@ void DBGrid::bind(store::Table *table, const QList<GridModel::Column> &columns)
         store::Table *t = this->table();
         if (m_following || !t || !current.isValid() || current.row() == t->recNo())
             return;
-        t->moveTo(current.row());
+        try {
+            t->moveTo(current.row());
+        } catch (...) {
+            // The move was refused (a pending change that cannot be posted): the grid goes back
+            // to the record the table is still on, and the error goes on to be reported.
+            followTable(t->recNo());
+            throw;
+        }
     });
     followTable(table->recNo());
 }
