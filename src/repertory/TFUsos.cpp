@@ -773,11 +773,12 @@ int TFUsos::itemOrderOf(int key) const
     return found ? order : -1;
 }
 
-void TFUsos::applyCountChange(const QString &sql, int itemOrder)
+void TFUsos::applyCountChange(const QString &sql, std::optional<int> itemOrder)
 {
     store::Database &db = TRep->database();
     store::Statement &q = db.cached(sql);
-    q.bind(1, itemOrder);
+    if (itemOrder)
+        q.bind(1, *itemOrder);
     try {
         q.run();
     } catch (...) {
@@ -816,8 +817,9 @@ void TFUsos::RemoveFromRepertory(int itemOrder)
                                     "WHERE %1.KPlanta=d.k")
                          .arg(rep, rel, order),
                      itemOrder);
-    applyCountChange(QStringLiteral("DELETE FROM %1 WHERE Cant<=0 AND KPlanta IN (SELECT KPlanta FROM %2 WHERE %3=?)").arg(rep, rel, order),
-                     itemOrder);
+    // Only this change can have brought a count to 0: the records at 0 are found through the
+    // count index, without walking the item's relation rows a second time.
+    applyCountChange(QStringLiteral("DELETE FROM %1 WHERE Cant<=0").arg(rep));
 }
 
 void TFUsos::AgregarClick()
@@ -843,7 +845,10 @@ void TFUsos::AgregarClick()
         }
     }
     const int order = Tabla->asInt(QStringLiteral("Orden"));
-    // The item and its counts are written together or not at all.
+    // The item and its counts are written together or not at all. They are working state, not
+    // records: the commit does not wait for the disk (a kill loses nothing; a power cut at most
+    // the last picks, in a file that stays sound).
+    store::Database::LightCommits light(db);
     db.begin();
     try {
         TSel->append();
@@ -882,6 +887,7 @@ void TFUsos::QuitarClick()
     Tabla->locate(QStringLiteral("Clave"), key);
     const int order = itemOrderOf(key);
     store::Database &db = TSel->database();
+    store::Database::LightCommits light(db); // working state, as when adding
     db.begin();
     try {
         if (order >= 0)

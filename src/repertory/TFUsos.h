@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -151,7 +152,7 @@ private:
     int itemOrderOf(int key) const;
     void focusChanged(QWidget *old, QWidget *now);
     // The counts follow the relation rows in one statement; the store is then told the table changed.
-    void applyCountChange(const QString &sql, int itemOrder);
+    void applyCountChange(const QString &sql, std::optional<int> itemOrder = std::nullopt);
 
     data::TDM *m_dm = nullptr;
     store::Session *m_session = nullptr;

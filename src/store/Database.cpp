@@ -138,6 +138,9 @@ Database::Database(const QString &folder, OpenMode mode) : m_path(filePathFor(fo
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
+    // The repertory and the chart read thousands of relation rows and plant records at a time,
+    // again and again; SQLite's default cache of 2 MB would read most of them afresh each time.
+    exec(QStringLiteral("PRAGMA cache_size=-65536"));
     sqlite3_create_function_v2(m_db, "hx_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, caseFold,
                                nullptr, nullptr, nullptr);
 }
