@@ -55,6 +55,7 @@ void shootReferenceWindows(common::AppContext &context, mainwin::TFPlantas &w, d
         glo->ApplyEnglish();
         fuentes->ApplyEnglish();
         sinonimos->ApplyEnglish();
+        w.LoadEnglishPlaceholders();
     }
     w.findChild<QButtonGroup *>(QStringLiteral("SelPlanFormGroup"))->button(2)->click();
     w.ClassFilter = 0;

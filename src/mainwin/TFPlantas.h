@@ -95,6 +95,9 @@ public:
     void ImportarClick();
     void BorrarClick();
     void ImMortClick();
+    // English mode's placeholders, "English/Im2.bmp" for an element and "English/Im3.bmp" for a
+    // formula; a picture that cannot be read leaves the Spanish one.
+    void LoadEnglishPlaceholders();
     // Decodes the JPEG file into `picture` and leaves it on the clipboard as a bitmap; on failure
     // `picture` stays as it was and `error` says why.
     static bool LoadJpegPicture(const QString &fileName, QImage &picture, QString *error = nullptr);

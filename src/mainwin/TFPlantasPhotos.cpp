@@ -2,6 +2,7 @@
 // importing and deleting photos.
 #include "TFPlantas.h"
 
+#include "common/AppContext.h"
 #include "common/PictureFile.h"
 #include "common/TFMensajes.h"
 #include "data/TDM.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
@@ -198,6 +200,16 @@ void TFPlantas::BorrarClick()
     if (!common::AskYesNo(QStringLiteral("Desea eliminar esta imagen ?")))
         return;
     storePhoto(QImage());
+}
+
+void TFPlantas::LoadEnglishPlaceholders()
+{
+    const QDir english(QDir(common::AppContext::current().workingFolder).filePath(QStringLiteral("English")));
+    for (auto [label, file] : {std::pair{ImPlanta, "Im2.bmp"}, std::pair{ImMort, "Im3.bmp"}}) {
+        QPixmap picture;
+        if (picture.load(english.filePath(QString::fromLatin1(file))))
+            label->setPixmap(picture);
+    }
 }
 
 void TFPlantas::ImMortClick()
