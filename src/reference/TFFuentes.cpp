@@ -108,6 +108,13 @@ void TFFuentes::ApplyColours()
         common::PaintBackground(w, panelColour);
     for (QWidget *w : std::initializer_list<QWidget *>{Gr, EdTit, DBEdit2, DBEdit3, DBEdit4})
         common::PaintBackground(w, light);
+    // Outside editing mode the fields are only to be read: they stay as legible as the list.
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, Label4, Label5, Label6, EdTit, DBEdit2, DBEdit3, DBEdit4}) {
+        QPalette pal = w->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+        w->setPalette(pal);
+    }
 }
 
 int TFFuentes::ShowSources(int key)
