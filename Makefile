@@ -3,7 +3,10 @@
 
 BUILD ?= build
 JOBS ?= 2
-PACKAGES = cmake g++ make qt6-base-dev qt6-image-formats-plugins libsqlite3-dev ccache
+# qt6-svg-dev renders the vector pictures; libemf2svg-dev and libwmf-dev read EMF and WMF photos
+# (libwmf draws nothing without the base fonts of fonts-urw-base35).
+PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libemf2svg-dev libwmf-dev \
+  fonts-urw-base35 libsqlite3-dev ccache
 SAMPLE = sample-folder
 
 .PHONY: all deps configure build run test sanitize bench fuzz reliability clean

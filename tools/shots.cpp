@@ -11,15 +11,21 @@
 #include "relations/TFSelClase.h"
 #include "relations/TFSelTab.h"
 #include "common/TFBarra.h"
+#include "common/PictureFile.h"
+#include "reference/TFFuentes.h"
+#include "reference/TFGlo.h"
+#include "relations/TFSinonimos.h"
 #include "repertory/TFPlanRep.h"
 #include "repertory/TFUsos.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,6 +39,82 @@ void save(mainwin::TFPlantas &w, const QString &folder, const QString &name)
     // The overlay is a child of the window and comes along in the grab.
     image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("%s\n", qPrintable(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+
+// The photo area with an imported picture and with both placeholders, and the glossary, sources
+// and synonyms windows, grabbed from inside their own event loops. In English mode the windows
+// are switched first, as the start-up does.
+void shootReferenceWindows(common::AppContext &context, mainwin::TFPlantas &w, data::TDM &dm, const QString &output)
+{
+    const QString suffix = context.EnglishMode ? QStringLiteral("-en") : QString();
+    auto *glo = qobject_cast<reference::TFGlo *>(context.FGlo);
+    auto *fuentes = qobject_cast<reference::TFFuentes *>(context.FFuentes);
+    auto *sinonimos = qobject_cast<relations::TFSinonimos *>(context.FSinonimos);
+    if (context.EnglishMode) {
+        glo->ApplyEnglish();
+        fuentes->ApplyEnglish();
+        sinonimos->ApplyEnglish();
+        w.LoadEnglishPlaceholders();
+    }
+    w.findChild<QButtonGroup *>(QStringLiteral("SelPlanFormGroup"))->button(2)->click();
+    w.ClassFilter = 0;
+    w.ApplyListFilter();
+    auto grabModal = [&](const QString &name, int delay, const std::function<void(QWidget *)> &before = {}) {
+        QTimer::singleShot(delay, [=] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                if (before)
+                    before(modal);
+                QCoreApplication::processEvents();
+                modal->grab().save(QDir(output).filePath(name + suffix + QStringLiteral(".png")));
+                std::printf("%s\n", qPrintable(QDir(output).filePath(name + suffix + QStringLiteral(".png"))));
+                modal->close();
+            }
+        });
+    };
+
+    // A photo read from the metafile fixture, stored for the shot and taken away again.
+    dm.TPlan->findNearest(QStringLiteral("REN SHEN"));
+    const common::PictureFile::Result photo = common::PictureFile::readByExtension(QStringLiteral(HERBAXIS_SOURCE_DIR "/tests/fixtures/square.emf"));
+    if (photo.ok()) {
+        const QVariant before = dm.TPlan->value(QStringLiteral("Foto1"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.image.save(&buffer, "PNG");
+        dm.TPlan->edit();
+        dm.TPlan->setValue(QStringLiteral("Foto1"), bytes);
+        dm.TPlan->post();
+        dm.RefreshRecordPanels();
+        save(w, output, QStringLiteral("photo") + suffix);
+        dm.TPlan->edit();
+        dm.TPlan->setValue(QStringLiteral("Foto1"), before);
+        dm.TPlan->post();
+        dm.RefreshRecordPanels();
+    }
+    if (dm.TPlan->isNull(QStringLiteral("Foto1")))
+        save(w, output, QStringLiteral("element-placeholder") + suffix);
+    dm.TPlan->findNearest(QStringLiteral("XIAO YAO"));
+    if (dm.TPlan->isNull(QStringLiteral("Foto1")))
+        save(w, output, QStringLiteral("formula-placeholder") + suffix);
+
+    grabModal(QStringLiteral("glossary"), 300, [glo](QWidget *) {
+        for (QChar c : QStringLiteral("hu"))
+            QTest::keyClick(glo->Gr, c.toLatin1());
+    });
+    w.GlosarioClick();
+    dm.TPlan->findNearest(QStringLiteral("REN SHEN"));
+    grabModal(QStringLiteral("sources"), 300);
+    w.BibliografiaClick();
+    // The synonyms of the first plant that has some.
+    for (dm.TPlan->first(); !dm.TPlan->eof(); dm.TPlan->next()) {
+        store::Table probe(*context.session, QStringLiteral("Sinonimos.DB"));
+        probe.open();
+        if (probe.locate(QStringLiteral("KPlanta"), dm.TPlan->asInt(QStringLiteral("Clave"))))
+            break;
+    }
+    grabModal(QStringLiteral("synonyms"), 300);
+    w.SinonimosClick();
 }
 
 } // namespace
@@ -144,5 +226,6 @@ int main(int argc, char *argv[])
     usos->PlanRepClick();
     usos->Modified = false;
     usos->close();
+    shootReferenceWindows(context, w, dm, output);
     return 0;
 }

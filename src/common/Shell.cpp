@@ -7,20 +7,43 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace common {
+
+namespace {
+
+ShellOpener &installedOpener()
+{
+    static ShellOpener opener;
+    return opener;
+}
+
+bool openWithShell(const QUrl &url)
+{
+    const ShellOpener &opener = installedOpener();
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+ShellOpener setShellOpener(ShellOpener opener)
+{
+    return std::exchange(installedOpener(), std::move(opener));
+}
 
 void RunFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
         throw ShellError(QStringLiteral("No se encuentra el archivo %1").arg(fileName));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+    if (!openWithShell(QUrl::fromLocalFile(info.absoluteFilePath())))
         throw ShellError(QStringLiteral("No hay un programa para abrir %1").arg(fileName));
 }
 
 void SendMailTo(const QString &address)
 {
-    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address)))
+    if (!openWithShell(QUrl(QStringLiteral("mailto:") + address)))
         throw ShellError(QStringLiteral("No hay un programa de correo para escribir a %1").arg(address));
 }
 

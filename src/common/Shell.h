@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 #include <stdexcept>
 
@@ -16,6 +19,11 @@ public:
 void RunFile(const QString &fileName);
 // Opens the default mail program on a new message to `address`.
 void SendMailTo(const QString &address);
+// What hands a document or address to the desktop; true when the desktop took it. The program
+// uses the desktop's own; tests put one in that only notes what it is given.
+using ShellOpener = std::function<bool(const QUrl &)>;
+// Installs `opener` (an empty one brings back the desktop's) and returns the one it replaces.
+ShellOpener setShellOpener(ShellOpener opener);
 // Shows the hourglass at once; the normal cursor comes back by itself with the next cursor update.
 void ShowWaitCursor();
 

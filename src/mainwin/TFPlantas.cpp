@@ -92,6 +92,7 @@ TFPlantas::TFPlantas(QWidget *parent) : QMainWindow(parent)
         });
     connectListAndPanels();
     connectRelationCommands();
+    connectPhotoAndSideCommands();
 
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
@@ -163,6 +164,7 @@ void TFPlantas::attachDataModule(data::TDM *dm)
         row->bind(SFuentes, row->property("field").toString());
     LabClase->bind(SPlan, QStringLiteral("Clase"));
     LabSubClase->bind(SPlan, QStringLiteral("SubClase"));
+    Im->bind(SPlan, CurrentPhotoField);
     Memo->bind(SPlan, QStringLiteral("Descripcion"));
 }
 
@@ -207,6 +209,8 @@ void TFPlantas::FormShow()
     // 4.
     CurrentPhotoField = QStringLiteral("Foto1");
     PhotoNumber = 1;
+    Im->bind(SPlan, CurrentPhotoField);
+    Im->setToolTip(QStringLiteral("Foto Nº1"));
     Ficha->setCurrentWidget(PagAcc);
     // 5.
     m_dm->TPlan->open();
@@ -363,8 +367,8 @@ bool TFPlantas::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Resize && watched == PanProp)
         layoutPropertyPanels();
-    if (event->type() == QEvent::Resize && watched == Im)
-        scalePhoto();
+    if (photoEvent(watched, event))
+        return true;
     if (event->type() == QEvent::Resize && watched == LabBus)
         fitTypedText();
     if (panelEvent(watched, event))
@@ -574,16 +578,6 @@ void TFPlantas::showPhotoOrPlaceholder(bool hasPhoto, bool formula)
     Im->setVisible(hasPhoto);
     PanMort->setVisible(!hasPhoto && formula);
     PanPlanta->setVisible(!hasPhoto && !formula);
-    m_photo = QPixmap();
-    if (hasPhoto && m_dm)
-        m_photo.loadFromData(m_dm->TPlan->value(CurrentPhotoField).toByteArray());
-    scalePhoto();
-}
-
-void TFPlantas::scalePhoto()
-{
-    // Scaled from the stored picture each time the view changes size, never from a scaled copy.
-    Im->setPixmap(m_photo.isNull() ? QPixmap() : m_photo.scaled(Im->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFPlantas::setNotesAvailable(bool available)
@@ -620,8 +614,7 @@ void TFPlantas::setRelationCaption(RelationPage page, const QString &caption)
 
 void TFPlantas::advancePhoto()
 {
-    PhotoNumber = PhotoNumber % 3 + 1;
-    CurrentPhotoField = QStringLiteral("Foto%1").arg(PhotoNumber);
+    ImClick();
 }
 
 void TFPlantas::showDetailsPage(bool formula)

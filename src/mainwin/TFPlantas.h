@@ -16,7 +16,9 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFileDialog;
 class QFrame;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -85,6 +87,28 @@ public:
     void GrNomCellClick();
     void BotBusSinonClick();
     void clearTypedSearch();
+
+    // photos (TFPlantasPhotos.cpp)
+    void ImClick();
+    void CopiarClick();
+    void PegarClick();
+    void ImportarClick();
+    void BorrarClick();
+    void ImMortClick();
+    // English mode's placeholders, "English/Im2.bmp" for an element and "English/Im3.bmp" for a
+    // formula; a picture that cannot be read leaves the Spanish one.
+    void LoadEnglishPlaceholders();
+    // Decodes the JPEG file into `picture` and leaves it on the clipboard as a bitmap; on failure
+    // `picture` stays as it was and `error` says why.
+    static bool LoadJpegPicture(const QString &fileName, QImage &picture, QString *error = nullptr);
+
+    // synonyms and the side windows and pages (TFPlantasSide.cpp)
+    void SinonimosClick();
+    void GlosarioClick();
+    void BibliografiaClick();
+    void EnlacesClick();
+    void AyudaClick();
+    void Label24Click();
 
     // list filter commands and relation pages (TFPlantasRelations.cpp)
     int RepertoryMode = -1; // the kind the repertorization window was last opened for
@@ -170,6 +194,15 @@ private:
     void search(const QString &text);
     void connectListAndPanels();
     void connectRelationCommands();
+    void connectPhotoAndSideCommands();
+    bool photoEvent(QObject *watched, QEvent *event);
+    // Stores `image` (null: nothing) in the shown photo field and posts; tells the user when the
+    // record refuses it.
+    bool storePhoto(const QImage &image);
+    bool hasRecord() const;
+    // A page of the working folder, its name matched without regard to case; empty when missing.
+    QString findPage(const QString &folder, const QString &name) const;
+    void openPage(const QString &path);
     // What the relation commands need of a page: its grid, view, catalogue and fields.
     struct RelationCommand {
         widgets::DBGrid *grid;
@@ -189,7 +222,6 @@ private:
     void updateCount();
     // The typed text shows its end when it is wider than the strip, never under ">>>".
     void fitTypedText();
-    void scalePhoto();
     void applyDesignSizes();
     QList<QWidget *> guardedEdits() const;
 
@@ -214,7 +246,10 @@ private:
     QFrame *Panel1 = nullptr, *PanSup = nullptr, *PanCen = nullptr, *PanDer = nullptr;
     QFrame *Panel32 = nullptr, *PanIdiomas = nullptr, *PanFoto = nullptr, *PanBotIm = nullptr, *PanMort = nullptr,
            *PanPlanta = nullptr;
-    QLabel *Label30 = nullptr, *Im = nullptr, *ImMort = nullptr, *ImPlanta = nullptr;
+    QLabel *Label30 = nullptr, *ImMort = nullptr, *ImPlanta = nullptr;
+    widgets::DBImage *Im = nullptr;
+    QMenu *Pop1 = nullptr;
+    QFileDialog *OpenPic = nullptr;
     QPushButton *Sinonimos = nullptr;
     widgets::DBEdit *EdPinYin = nullptr;
     QFrame *PanMemo = nullptr, *Panel12 = nullptr, *Panel2 = nullptr, *PanClase = nullptr, *PanSubClase = nullptr,
@@ -249,7 +284,6 @@ private:
     const QEvent *m_previewedKey = nullptr; // the key the window saw last, and where
     QPointer<QWidget> m_previewedAt;
     QStringList m_searchTerms;
-    QPixmap m_photo; // the shown photo as stored; the view shows it scaled to its size
     bool m_tabChanging = false;
     store::Table *m_sinon = nullptr; // the typed search's own view of the synonyms
 };

@@ -358,9 +358,9 @@ QWidget *TFPlantas::createNamesAndPhoto()
     PanFoto = panel("PanFoto", PanCen);
     PanFoto->setFrameShape(QFrame::StyledPanel);
     auto *foto = vbox(PanFoto);
-    Im = label("Im", QString(), PanFoto);
-    Im->setAlignment(Qt::AlignCenter);
+    Im = widgets::make<widgets::DBImage>("Im", PanFoto);
     Im->setMinimumSize(60, 60);
+    Im->setToolTip(QStringLiteral("Foto Nº1"));
     Im->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     foto->addWidget(Im, 1);
     PanMort = panel("PanMort", PanFoto);

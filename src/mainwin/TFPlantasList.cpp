@@ -121,13 +121,33 @@ void TFPlantas::GrNomCellClick()
 void TFPlantas::BotBusSinonClick()
 {
     store::Table *plan = m_dm->TPlan;
-    plan->findKey(SynonymPlantKey); // only among the records the list shows
-    QString pinyin = plan->text(QStringLiteral("PinYin"));
+    const QString typed = LabBus->text();
+    // The list goes to the plant only when it shows it; a plant the filter hides is named all the
+    // same, and the user is told why the list stays where it is.
+    const bool shown = plan->isOpen() && plan->findKey(SynonymPlantKey);
+    QString pinyin;
+    if (shown) {
+        pinyin = plan->text(QStringLiteral("PinYin"));
+    } else {
+        store::Table all(*common::AppContext::current().session, QStringLiteral("Plantas.DB"));
+        store::ignoreStoreError([&] {
+            all.open();
+            if (all.locate(QStringLiteral("Clave"), SynonymPlantKey))
+                pinyin = all.text(QStringLiteral("PinYin"));
+        });
+    }
     for (QChar &c : pinyin)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(char16_t(c.unicode() - 32));
-    const QString typed = LabBus->text();
-    common::ShowMessageBox(QStringLiteral("%1 = %2").arg(typed, pinyin));
+    const bool english = common::AppContext::current().EnglishMode;
+    QString message = QStringLiteral("%1 = %2").arg(typed, pinyin);
+    if (!shown && !pinyin.isEmpty())
+        message += english ? QStringLiteral("\n\nThe list does not show this plant: the current filter hides it.")
+                           : QStringLiteral("\n\nLa lista no muestra esta planta: el filtro actual la oculta.");
+    else if (!shown)
+        message = english ? QStringLiteral("%1: the plant of this synonym is not in the database.").arg(typed)
+                          : QStringLiteral("%1: la planta de este sinónimo no está en la base de datos.").arg(typed);
+    common::ShowMessageBox(message);
     clearTypedSearch();
     GrNom->setFocus();
 }

@@ -43,6 +43,19 @@ Table::Table(Session &session, const QString &tableName, QObject *parent) : QObj
     m_records = RecordCache(*m_db);
 }
 
+void Table::setTableName(const QString &tableName)
+{
+    if (isOpen())
+        throw Error(QStringLiteral("La tabla %1 está abierta: no se puede cambiar por %2").arg(m_tableName, tableName));
+    auto [db, bare] = m_session.resolve(tableName);
+    const QString name = db->info(bare).name;
+    if (!m_indexName.isEmpty() && !db->info(name).index(m_indexName))
+        throw Error(QStringLiteral("La tabla %1 no tiene el índice %2").arg(name, m_indexName));
+    m_db = db;
+    m_tableName = name;
+    m_records = RecordCache(*m_db);
+}
+
 Table::~Table()
 {
     if (m_master)

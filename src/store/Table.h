@@ -74,6 +74,9 @@ public:
     ~Table() override;
 
     QString tableName() const { return m_tableName; }
+    // Points the closed cursor at another table of the same fields and indexes (the English
+    // glossary in place of the Spanish one); its set-up stays.
+    void setTableName(const QString &tableName);
     Database &database() const { return *m_db; }
     const TableInfo &info() const;
 
