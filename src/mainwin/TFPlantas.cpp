@@ -5,6 +5,7 @@
 #include "common/AppContext.h"
 #include "common/DbUtil.h"
 #include "common/TFCalco.h"
+#include "reference/TFFiltroProp.h"
 #include "common/TFMensajes.h"
 #include "data/TDM.h"
 
@@ -559,9 +560,10 @@ data::ListKind TFPlantas::kindSelection() const
     return data::ListKind(SelPlanFormGroup->checkedId()); // the buttons' ids are the kinds
 }
 
-bool TFPlantas::matchProps(const QString &, const QString &, const QString &) const
+bool TFPlantas::matchProps(const QString &meridianos, const QString &energia, const QString &sabor) const
 {
-    return true; // the property filter's test comes with its dialog
+    const auto *filter = qobject_cast<const reference::TFFiltroProp *>(common::AppContext::current().FFiltroProp);
+    return !filter || filter->MatchProps({meridianos, energia, sabor});
 }
 
 void TFPlantas::showMessage(const QString &text)

@@ -4,7 +4,10 @@
 #include "widgets/DBGrid.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -104,6 +107,12 @@ public:
     store::Table *TRel = nullptr;
     store::Table *TSel = nullptr;
     store::Table *TRep = nullptr;
+
+    // The main window lies above this one: it hands over its single-record view and itself.
+    std::function<void()> ShowSingleRecord;
+    QPointer<QWidget> MainWindow;
+    // The text BotCopiarClick puts on the clipboard.
+    QString RepertoryText();
 
     QString ItemNoun;
     QString CatalogueTitle;
