@@ -41,6 +41,8 @@ void PlantMirror::changed(const QString &table, qint64 rowid)
         m_profilesLoaded = false;
         m_textsLoaded = false;
         m_profiles.clear();
+        m_held.clear();
+        m_farProfiles.clear();
         m_texts.clear();
         m_dirtyProfiles.clear();
         m_dirtyTexts.clear();
@@ -58,8 +60,28 @@ const PlantMirror::Profile *PlantMirror::profile(qint64 key)
 {
     if (!m_profilesLoaded || !m_dirtyProfiles.empty())
         syncProfiles();
-    const auto it = m_profiles.find(key);
-    return it == m_profiles.end() ? nullptr : &it->second;
+    return slot(key, false);
+}
+
+PlantMirror::Profile *PlantMirror::slot(qint64 key, bool make)
+{
+    constexpr qint64 DenseLimit = 1 << 24;
+    if (key >= 0 && key < DenseLimit) {
+        if (size_t(key) >= m_held.size()) {
+            if (!make)
+                return nullptr;
+            m_held.resize(size_t(key) + 1 + m_held.size() / 4, 0);
+            m_profiles.resize(m_held.size());
+        }
+        if (!m_held[size_t(key)] && !make)
+            return nullptr;
+        m_held[size_t(key)] = 1;
+        return &m_profiles[size_t(key)];
+    }
+    if (make)
+        return &m_farProfiles[key];
+    const auto it = m_farProfiles.find(key);
+    return it == m_farProfiles.end() ? nullptr : &it->second;
 }
 
 void PlantMirror::syncProfiles()
@@ -72,9 +94,11 @@ void PlantMirror::syncProfiles()
     };
     if (!m_profilesLoaded) {
         m_profiles.clear();
+        m_held.clear();
+        m_farProfiles.clear();
         store::Statement q(m_db.handle(), QStringLiteral("SELECT %1 FROM %2").arg(columns, store::quoted(m_table)));
         while (q.step())
-            fill(m_profiles[q.int64(0)], q);
+            fill(*slot(q.int64(0), true), q);
         m_profilesLoaded = true;
         m_dirtyProfiles.clear();
         return;
@@ -82,10 +106,14 @@ void PlantMirror::syncProfiles()
     store::Statement &q = m_db.cached(QStringLiteral("SELECT %1 FROM %2 WHERE Clave=?").arg(columns, store::quoted(m_table)));
     for (const qint64 key : m_dirtyProfiles) {
         q.bind(1, key);
-        if (q.step())
-            fill(m_profiles[key], q);
-        else
-            m_profiles.erase(key);
+        if (q.step()) {
+            fill(*slot(key, true), q);
+        } else if (key >= 0 && size_t(key) < m_held.size()) {
+            m_held[size_t(key)] = 0;
+            m_profiles[size_t(key)] = Profile();
+        } else {
+            m_farProfiles.erase(key);
+        }
         q.reset();
     }
     m_dirtyProfiles.clear();

@@ -58,7 +58,12 @@ private:
     int m_listener = 0;
 
     bool m_profilesLoaded = false;
-    std::unordered_map<qint64, Profile> m_profiles; // by key
+    // By key: keys are handed out one after the other, so a vector holds them densely; a key far
+    // beyond the others goes to the map.
+    std::vector<Profile> m_profiles;
+    std::vector<char> m_held;
+    std::unordered_map<qint64, Profile> m_farProfiles;
+    Profile *slot(qint64 key, bool make);
     std::unordered_set<qint64> m_dirtyProfiles;
 
     bool m_textsLoaded = false;

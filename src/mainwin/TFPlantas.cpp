@@ -562,8 +562,10 @@ data::ListKind TFPlantas::kindSelection() const
 
 bool TFPlantas::matchProps(const QString &meridianos, const QString &energia, const QString &sabor) const
 {
-    const auto *filter = qobject_cast<const reference::TFFiltroProp *>(common::AppContext::current().FFiltroProp);
-    return !filter || filter->MatchProps({meridianos, energia, sabor});
+    // Asked once per record of a filter pass: the dialog is looked up once.
+    if (!m_propFilter)
+        m_propFilter = qobject_cast<reference::TFFiltroProp *>(common::AppContext::current().FFiltroProp);
+    return !m_propFilter || m_propFilter->MatchProps({meridianos, energia, sabor});
 }
 
 void TFPlantas::showMessage(const QString &text)

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace data { class TDM; }
 namespace common { class TFCalco; }
+namespace reference { class TFFiltroProp; }
 
 namespace mainwin {
 
@@ -249,6 +250,7 @@ private:
     const QEvent *m_previewedKey = nullptr; // the key the window saw last, and where
     QPointer<QWidget> m_previewedAt;
     QStringList m_searchTerms;
+    mutable QPointer<reference::TFFiltroProp> m_propFilter;
     QPixmap m_photo; // the shown photo as stored; the view shows it scaled to its size
     bool m_tabChanging = false;
     store::Table *m_sinon = nullptr; // the typed search's own view of the synonyms

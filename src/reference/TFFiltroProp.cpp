@@ -154,6 +154,8 @@ void TFFiltroProp::FormCreate()
     for (int g = 0; g < GroupCount; ++g)
         Patterns[size_t(g)] = QString(qsizetype(groupSpecs()[size_t(g)].boxes.size()), QLatin1Char('0'));
     m_tickCount = 0;
+    for (auto &p : m_positions)
+        p.clear();
 }
 
 void TFFiltroProp::ApplyEnglish()
@@ -191,6 +193,11 @@ void TFFiltroProp::Label48Click(QCheckBox *box)
         return;
     pattern[position - 1] = now;
     m_tickCount += box->isChecked() ? 1 : -1;
+    std::vector<int> &positions = m_positions[size_t(group)];
+    positions.clear();
+    for (qsizetype k = 0; k < pattern.size(); ++k)
+        if (pattern[k] == QLatin1Char('1'))
+            positions.push_back(int(k));
 }
 
 void TFFiltroProp::LimpiarClick()
@@ -227,13 +234,28 @@ bool TFFiltroProp::MatchProps(const std::array<QStringView, GroupCount> &values)
     if (m_tickCount == 0)
         return true;
     for (int g = 0; g < GroupCount; ++g) {
-        const QString &pattern = Patterns[size_t(g)];
-        if (!pattern.contains(QLatin1Char('1')))
-            continue;
-        const bool m = MatchGroup(pattern, values[size_t(g)]);
+        const std::vector<int> &positions = m_positions[size_t(g)];
+        if (positions.empty())
+            continue; // nothing ticked in this group
+        const bool m = matchPositions(positions, values[size_t(g)]);
         if (m_mode == AnyOf && m)
             return true;
         if (m_mode == AllOf && !m)
+            return false;
+    }
+    return m_mode == AllOf;
+}
+
+bool TFFiltroProp::matchPositions(const std::vector<int> &positions, QStringView value) const
+{
+    // MatchGroup over the positions where the pattern has a 1, in the same order.
+    if (value.isEmpty())
+        return false;
+    for (const int k : positions) {
+        const bool has = k < value.size() && value[k] != QLatin1Char('0');
+        if (m_mode == AnyOf && has)
+            return true;
+        if (m_mode == AllOf && !has)
             return false;
     }
     return m_mode == AllOf;

@@ -58,8 +58,10 @@ private:
     void buildGroup(Group group, const char *panelName, const QString &caption, const std::vector<const char *> &names,
                     const QStringList &captions, const QStringList &hints);
 
-    // The number of ticked boxes and the mode as last set: the matching runs once per record of a
-    // filter pass and reads no control.
+    // The ticked positions (0-based) of each group, their number, and the mode as last set: the
+    // matching runs once per record of a filter pass and reads no control.
+    bool matchPositions(const std::vector<int> &positions, QStringView value) const;
+    std::array<std::vector<int>, GroupCount> m_positions;
     int m_tickCount = 0;
     Mode m_mode = AllOf;
     std::array<std::vector<QCheckBox *>, GroupCount> m_boxes;
