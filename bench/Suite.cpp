@@ -875,6 +875,8 @@ QStringList searchWords(PlainDb &db, int plants)
         }
         q.reset();
     }
+    if (words.isEmpty())
+        words << QStringLiteral("de");
     return words;
 }
 
