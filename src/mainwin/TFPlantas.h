@@ -243,6 +243,7 @@ private:
     widgets::DataSource *SFuentes = nullptr;
 
     data::TDM *m_dm = nullptr;
+    mutable QPointer<reference::TFFiltroProp> m_propFilter; // asked once per record of a filter pass
     bool m_shown = false;
     QString m_startupError;
     bool m_closing = false;
@@ -250,7 +251,6 @@ private:
     const QEvent *m_previewedKey = nullptr; // the key the window saw last, and where
     QPointer<QWidget> m_previewedAt;
     QStringList m_searchTerms;
-    mutable QPointer<reference::TFFiltroProp> m_propFilter;
     QPixmap m_photo; // the shown photo as stored; the view shows it scaled to its size
     bool m_tabChanging = false;
     store::Table *m_sinon = nullptr; // the typed search's own view of the synonyms
