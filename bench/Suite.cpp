@@ -6,6 +6,9 @@
 #include "common/AppContext.h"
 #include "data/TDM.h"
 #include "mainwin/TFPlantas.h"
+#include "reference/TFBuscar.h"
+#include "reference/TFFiltroProp.h"
+#include "text/TextFold.h"
 #include "repertory/TFPlanRep.h"
 #include "repertory/TFUsos.h"
 #include "store/Error.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -27,6 +31,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
 #include <map>
 
 namespace bench {
@@ -234,14 +241,12 @@ QStringList Suite::operationIds()
     return {QStringLiteral("cold-start"), QStringLiteral("typed-letter"), QStringLiteral("find-nearest"),
             QStringLiteral("switch-language-first"), QStringLiteral("switch-language"), QStringLiteral("filter-count"),
             QStringLiteral("page-scroll"), QStringLiteral("repertory-add"), QStringLiteral("repertory-remove"),
-            QStringLiteral("chart")};
+            QStringLiteral("chart"), QStringLiteral("full-text-search"), QStringLiteral("property-filter")};
 }
 
 QList<Pending> Suite::pendingOperations()
 {
-    return {{QStringLiteral("full-text-search"), QStringLiteral("full-text search")},
-            {QStringLiteral("property-filter"), QStringLiteral("property filter")},
-            {QStringLiteral("repertory-open"), QStringLiteral("open a saved repertory")}};
+    return {{QStringLiteral("repertory-open"), QStringLiteral("open a saved repertory")}};
 }
 
 QList<Measurement> Suite::run(const QString &id)
@@ -264,6 +269,10 @@ QList<Measurement> Suite::run(const QString &id)
         return repertoryCounts(id);
     if (id == QLatin1String("chart"))
         return chart();
+    if (id == QLatin1String("full-text-search"))
+        return fullTextSearch();
+    if (id == QLatin1String("property-filter"))
+        return propertyFilter();
     throw store::Error(QStringLiteral("unknown operation %1").arg(id));
 }
 
@@ -841,6 +850,287 @@ int runColdStartChild(int argc, char *argv[])
                 static_cast<long long>(sink));
     std::fflush(stdout);
     return 0;
+}
+
+// ------------------------------------------------------------------ searching and the property filter
+
+namespace {
+
+// Words of the folder's own texts, to search for: taken at spread records from the description,
+// the names and the application text, so that some are common and some rare.
+QStringList searchWords(PlainDb &db, int plants)
+{
+    QStringList words;
+    PlainQuery q(db, QStringLiteral("SELECT Descripcion, Nom2, Aplicacion FROM Plantas WHERE rowid=?"));
+    static const QRegularExpression split(QStringLiteral("[^\\p{L}]+"));
+    for (int i = 0; words.size() < 60 && i < 400; ++i) {
+        q.bind(1, 1 + qint64(i) * 7919 % plants);
+        if (q.step()) {
+            const QStringList found = q.text(i % 3).split(split, Qt::SkipEmptyParts);
+            if (!found.isEmpty()) {
+                const QString w = found[i % found.size()];
+                if (w.size() >= 4)
+                    words << w.toLower();
+            }
+        }
+        q.reset();
+    }
+    if (words.isEmpty())
+        words << QStringLiteral("de");
+    return words;
+}
+
+// The nine searched fields of every plant, folded and joined, as the baseline holds them.
+struct FoldedTexts {
+    std::vector<qint64> keys;
+    std::vector<std::string> texts;
+};
+
+FoldedTexts readFolded(PlainDb &db)
+{
+    FoldedTexts f;
+    PlainQuery q(db, QStringLiteral("SELECT Clave, Descripcion, Floracion, Administracion, Aplicacion, PinYin, Nom0, Nom1, Nom2, Nom3 "
+                                    "FROM Plantas ORDER BY Clave"));
+    while (q.step()) {
+        QStringList fields;
+        for (int c = 1; c <= 9; ++c)
+            fields << q.text(c);
+        f.keys.push_back(q.int64(0));
+        f.texts.push_back(text::FoldUpper(fields.join(QLatin1Char('|'))).toStdString());
+    }
+    return f;
+}
+
+} // namespace
+
+QList<Measurement> Suite::fullTextSearch()
+{
+    RunningProgram program(*m_session, m_folder);
+    mainwin::TFPlantas &window = program.window();
+    auto *search = qobject_cast<reference::TFBuscar *>(program.context().FBuscar);
+    data::TDM &dm = *program.context().DM;
+    const QStringList words = searchWords(*m_plain, m_plants);
+    const FoldedTexts folded = readFolded(*m_plain);
+    PlainQuery like(*m_plain, QStringLiteral("SELECT count(*) FROM Plantas WHERE (Descripcion||'|'||Floracion||'|'||Administracion||'|'||"
+                                             "Aplicacion||'|'||PinYin||'|'||Nom0||'|'||ifnull(Nom1,'')||'|'||ifnull(Nom2,'')||'|'||"
+                                             "ifnull(Nom3,'')) LIKE ?"));
+    // The first search reads the texts into the mirror; it is not what a search costs afterwards.
+    {
+        Clock::time_point t0 = Clock::now();
+        search->Memo->setPlainText(words.value(0));
+        search->AceptarClick();
+        std::printf("full-text search: the first search, which reads the texts, %.0f ms\n", msSince(t0));
+    }
+    QList<Measurement> all;
+    int pick = 0;
+    for (const int terms : {1, 3, 5}) {
+        for (const bool every : {false, true}) {
+            Measurement m;
+            m.id = QStringLiteral("full-text-search-%1-%2").arg(terms).arg(every ? QStringLiteral("all") : QStringLiteral("any"));
+            m.title = QStringLiteral("full-text search, %1 term%2, %3; baseline memmem over folded texts in memory")
+                          .arg(terms).arg(terms > 1 ? QStringLiteral("s") : QString(), every ? QStringLiteral("all") : QStringLiteral("any"));
+            m.limits = {{Limit::Stat::Median, 150}, {Limit::Stat::Ratio, 3.0}};
+            std::vector<double> likeTimes;
+            for (int r = 0; r < rounds(12); ++r) {
+                QStringList chosen;
+                for (int t = 0; t < terms; ++t)
+                    chosen << words[(pick++ * 13) % words.size()];
+                Clock::time_point t0 = Clock::now();
+                search->Memo->setPlainText(chosen.join(QLatin1Char('\n')));
+                search->setMode(every ? reference::TFBuscar::AllOf : reference::TFBuscar::AnyOf);
+                search->AceptarClick();
+                window.TextSearchActive = true;
+                window.ApplyListFilter();
+                const int shown = program.plan().recordCount();
+                settle();
+                m.samples.push_back(msSince(t0));
+
+                t0 = Clock::now();
+                std::vector<std::string> needles;
+                for (const QString &c : std::as_const(chosen))
+                    needles.push_back(text::FoldUpper(c).toStdString());
+                int found = 0;
+                std::set<qint64> foundKeys;
+                for (size_t i = 0; i < folded.texts.size(); ++i) {
+                    const std::string &text = folded.texts[i];
+                    bool hit = every;
+                    for (const std::string &n : needles) {
+                        const bool in = memmem(text.data(), text.size(), n.data(), n.size()) != nullptr;
+                        if (in != every) {
+                            hit = in;
+                            break;
+                        }
+                    }
+                    if (hit) {
+                        ++found;
+                        foundKeys.insert(folded.keys[i]);
+                    }
+                }
+                m.baseline.push_back(msSince(t0));
+                if (shown != found)
+                    m.disagree(QStringLiteral("%1: the list shows %2, the scan finds %3").arg(chosen.join(QLatin1Char('/'))).arg(shown).arg(found));
+                for (const qint64 key : foundKeys)
+                    if (!dm.Tags.GetTag(int(key))) {
+                        m.disagree(QStringLiteral("%1: plant %2 not tagged").arg(chosen.join(QLatin1Char('/'))).arg(key));
+                        break;
+                    }
+
+                // SQLite's LIKE, for reference only: it folds ASCII letters alone, so its counts
+                // differ where accents do.
+                if (terms == 1) {
+                    t0 = Clock::now();
+                    like.bind(1, QStringLiteral("%") + chosen[0] + QStringLiteral("%"));
+                    like.step();
+                    m_sink += like.int64(0);
+                    like.reset();
+                    likeTimes.push_back(msSince(t0));
+                }
+            }
+            if (!likeTimes.empty())
+                m.details.insert(QStringLiteral("SQLite LIKE median ms"), percentile(likeTimes, 0.5));
+            all << m;
+        }
+    }
+    window.TextSearchActive = false;
+    window.ApplyListFilter();
+    return all;
+}
+
+namespace {
+
+// The SQL of the property test: `ticks` holds, per group, the ticked positions (from 1).
+QString propertyCondition(const std::array<std::vector<int>, 3> &ticks, bool every)
+{
+    static const char *const fields[3] = {"Meridianos", "Energia", "Sabor"};
+    QStringList groups;
+    for (int g = 0; g < 3; ++g) {
+        if (ticks[size_t(g)].empty())
+            continue;
+        const QString v = QStringLiteral("ifnull(%1,'')").arg(QLatin1String(fields[g]));
+        QStringList positions;
+        for (const int k : ticks[size_t(g)])
+            positions << QStringLiteral("substr(%1,%2,1) NOT IN ('0','')").arg(v).arg(k);
+        groups << QStringLiteral("(%1<>'' AND (%2))").arg(v, positions.join(every ? QLatin1String(" AND ") : QLatin1String(" OR ")));
+    }
+    return groups.isEmpty() ? QStringLiteral("1") : groups.join(every ? QLatin1String(" AND ") : QLatin1String(" OR "));
+}
+
+} // namespace
+
+QList<Measurement> Suite::propertyFilter()
+{
+    RunningProgram program(*m_session, m_folder);
+    mainwin::TFPlantas &window = program.window();
+    store::Table &plan = program.plan();
+    auto *filter = qobject_cast<reference::TFFiltroProp *>(program.context().FFiltroProp);
+    auto *search = qobject_cast<reference::TFBuscar *>(program.context().FBuscar);
+
+    Measurement apply;
+    apply.id = QStringLiteral("property-filter");
+    apply.title = QStringLiteral("property filter applied with its count");
+    apply.limits = {{Limit::Stat::P95, 50}};
+    std::uint64_t seed = 17;
+    const auto next = [&seed](int below) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((seed >> 33) % std::uint64_t(below));
+    };
+    const int sizes[3] = {12, 5, 8};
+    for (int r = 0; r < rounds(40); ++r) {
+        std::array<std::vector<int>, 3> ticks;
+        filter->LimpiarClick();
+        const int count = 1 + next(3);
+        for (int i = 0; i < count; ++i) {
+            const int g = next(3), k = 1 + next(sizes[g]);
+            filter->setTicked(reference::TFFiltroProp::Group(g), k, true);
+        }
+        for (int g = 0; g < 3; ++g)
+            for (int k = 1; k <= sizes[g]; ++k)
+                if (filter->Patterns[size_t(g)][k - 1] == QLatin1Char('1'))
+                    ticks[size_t(g)].push_back(k);
+        const bool every = r % 2 == 1;
+        filter->setMode(every ? reference::TFFiltroProp::AllOf : reference::TFFiltroProp::AnyOf);
+        window.PropFilterActive = false;
+        window.ApplyListFilter();
+        settle();
+
+        Clock::time_point t0 = Clock::now();
+        window.PropFilterActive = true;
+        window.ApplyListFilter();
+        const int shown = plan.recordCount();
+        settle();
+        apply.samples.push_back(msSince(t0));
+
+        t0 = Clock::now();
+        PlainQuery q(*m_plain, QStringLiteral("SELECT count(*) FROM Plantas WHERE %1").arg(propertyCondition(ticks, every)));
+        const qint64 counted = q.step() ? q.int64(0) : -1;
+        apply.baseline.push_back(msSince(t0));
+        if (shown != counted)
+            apply.disagree(QStringLiteral("ticks %1 %2: the list shows %3, SQLite counts %4")
+                               .arg(filter->Patterns[0] + QLatin1Char('/') + filter->Patterns[1] + QLatin1Char('/') + filter->Patterns[2])
+                               .arg(every ? QStringLiteral("all") : QStringLiteral("any")).arg(shown).arg(counted));
+    }
+
+    // Browsing with both restrictions on: typing and scrolling.
+    filter->LimpiarClick();
+    filter->setTicked(reference::TFFiltroProp::Channels, 2, true);
+    filter->setMode(reference::TFFiltroProp::AnyOf);
+    search->Memo->setPlainText(QStringLiteral("a"));
+    search->AceptarClick();
+    window.TextSearchActive = true;
+    window.PropFilterActive = true;
+    window.ApplyListFilter();
+    settle();
+
+    Measurement typed;
+    typed.id = QStringLiteral("filtered-typed-letter");
+    typed.title = QStringLiteral("typed letter with the text search and the property filter on");
+    typed.limits = {{Limit::Stat::P95, 16}};
+    PlainQuery nearest(*m_plain, nearestSql(QStringLiteral("PinYin")));
+    for (int r = 0; r < rounds(2); ++r) {
+        for (const QString &text : prefixes()) {
+            window.findChild<QLabel *>(QStringLiteral("LabBus"))->setText(text.chopped(1));
+            const QChar last = text.back().toUpper();
+            const int key = last == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A) + (last.unicode() - u'A');
+            Clock::time_point t0 = Clock::now();
+            window.GrNomKeyDown(key, Qt::NoModifier);
+            for (const QString &field : panelFields())
+                consume(plan.value(field));
+            settle();
+            typed.samples.push_back(msSince(t0));
+            t0 = Clock::now();
+            consume(QString::number(plainNearest(nearest, text)));
+            typed.baseline.push_back(msSince(t0));
+        }
+    }
+
+    Measurement scroll;
+    scroll.id = QStringLiteral("filtered-page-scroll");
+    scroll.title = QStringLiteral("page scroll with the text search and the property filter on");
+    scroll.limits = {{Limit::Stat::P95, 16}};
+    constexpr int Page = 30;
+    plan.first();
+    settle();
+    const int pages = m_options.quick ? 1 : std::min(200, plan.recordCount() / Page - 2);
+    PlainQuery nextPage(*m_plain, QStringLiteral("SELECT rowid, PinYin FROM Plantas WHERE PinYin > ? COLLATE NOCASE "
+                                                 "ORDER BY PinYin COLLATE NOCASE LIMIT %1").arg(Page));
+    for (int p = 0; p < pages; ++p) {
+        Clock::time_point t0 = Clock::now();
+        plan.moveTo(plan.recNo() + Page);
+        for (int i = 0; i < Page; ++i)
+            consume(plan.valueAt(plan.recNo() + i, QStringLiteral("PinYin")));
+        settle();
+        scroll.samples.push_back(msSince(t0));
+        t0 = Clock::now();
+        nextPage.bind(1, plan.text(QStringLiteral("PinYin")));
+        while (nextPage.step())
+            consume(nextPage.text(1));
+        nextPage.reset();
+        scroll.baseline.push_back(msSince(t0));
+    }
+    window.TextSearchActive = false;
+    window.PropFilterActive = false;
+    window.ApplyListFilter();
+    return {apply, typed, scroll};
 }
 
 } // namespace bench

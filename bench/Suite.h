@@ -39,6 +39,8 @@ private:
     Measurement pageScroll();
     QList<Measurement> repertoryCounts(const QString &id);
     QList<Measurement> chart();
+    QList<Measurement> fullTextSearch();
+    QList<Measurement> propertyFilter();
 
     int rounds(int full) const { return m_options.quick ? 1 : full; }
     QStringList prefixes() const;

@@ -17,11 +17,14 @@
 #include "relations/TFSinonimos.h"
 #include "repertory/TFPlanRep.h"
 #include "repertory/TFUsos.h"
+#include "reference/TFBuscar.h"
+#include "reference/TFFiltroProp.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -180,6 +183,23 @@ int main(int argc, char *argv[])
     int num = 0;
     relations::SelectClass(0, num, false);
 
+    // The two search dialogs with something typed and ticked, and the list they restrict.
+    auto *search = qobject_cast<reference::TFBuscar *>(context.FBuscar);
+    auto *props = qobject_cast<reference::TFFiltroProp *>(context.FFiltroProp);
+    w.ClassFilter = 0;
+    w.findChild<QButtonGroup *>(QStringLiteral("SelPlanFormGroup"))->button(2)->click();
+    search->Memo->setPlainText(QStringLiteral("raíz\nhígado"));
+    search->setMode(reference::TFBuscar::AnyOf);
+    grabNextModal(QStringLiteral("search-dialog"), "Aceptar");
+    w.BuscarClick();
+    props->setTicked(reference::TFFiltroProp::Channels, 6, true);
+    props->setTicked(reference::TFFiltroProp::Tastes, 2, true);
+    props->setMode(reference::TFFiltroProp::AnyOf);
+    grabNextModal(QStringLiteral("property-filter-dialog"), "Cancelar");
+    w.FiltrarPropClick();
+    save(w, output, QStringLiteral("text-search"));
+    w.VerTodoClick();
+
     // The repertorization window with a few items picked, for actions and for indications.
     auto *usos = qobject_cast<repertory::TFUsos *>(context.FUsos);
     auto grabWidget = [&](QWidget *widget, const QString &name) {
@@ -210,6 +230,11 @@ int main(int argc, char *argv[])
     usos->Ed->setText(QStringLiteral("DOLOR"));
     grabWidget(usos, QStringLiteral("repertory-indications"));
     usos->Ed->clear();
+    // The result restricted by the property filter: Filtrar narrowed, Todo beside it.
+    QTimer::singleShot(300, [=] { props->Buscar->click(); });
+    usos->FiltrarClick();
+    grabWidget(usos, QStringLiteral("repertory-property-filter"));
+    usos->TodoClick();
 
     // The progress window, grabbed from inside the build, and the chart it makes.
     QTimer::singleShot(0, [&] {

@@ -34,7 +34,11 @@ Program::Program(common::AppContext &context) : m_context(context)
         return w;
     };
     context.FGlo = keep(new reference::TFGlo());
-    context.FUsos = keep(new repertory::TFUsos());
+    auto *usos = new repertory::TFUsos();
+    context.FUsos = keep(usos);
+    // The repertorization window shows a plant's record through the main window, which it cannot see.
+    usos->MainWindow = m_main.get();
+    usos->ShowSingleRecord = [main = m_main.get()] { main->ShowSingleRecord(); };
     context.FNavegador = keep(new reference::TFNavegador());
     context.FBibliog = keep(new reference::TFBibliog());
     context.FPlanRep = keep(new repertory::TFPlanRep());

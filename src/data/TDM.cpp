@@ -125,12 +125,24 @@ TDM::~TDM()
     TPlan->afterScroll = nullptr;
 }
 
+PlantMirror &TDM::plantMirror() const
+{
+    if (!m_mirror)
+        m_mirror = std::make_unique<PlantMirror>(TPlan->database(), TPlan->tableName());
+    return *m_mirror;
+}
+
 bool TDM::TPlanFilterRecord(const Table &row) const
 {
     bool accept = !m_main.textSearchActive() || Tags.GetTag(int(row.rowId()));
-    if (accept && m_main.propFilterActive())
-        accept = m_main.matchProps(row.text(QStringLiteral("Meridianos")), row.text(QStringLiteral("Energia")),
-                                   row.text(QStringLiteral("Sabor")));
+    if (accept && m_main.propFilterActive()) {
+        // The profiles come from the mirror, which holds the stored strings of every plant: a pass
+        // over the whole table then reads no record.
+        const PlantMirror::Profile *p = plantMirror().profile(row.rowId());
+        accept = p ? m_main.matchProps(p->meridianos, p->energia, p->sabor)
+                   : m_main.matchProps(row.text(QStringLiteral("Meridianos")), row.text(QStringLiteral("Energia")),
+                                       row.text(QStringLiteral("Sabor")));
+    }
     return accept;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "MainWindowLink.h"
+#include "PlantMirror.h"
 #include "text/TTagBits.h"
 #include "store/Table.h"
 
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 namespace data {
 
@@ -42,6 +45,8 @@ public:
     QList<store::Table *> relationTables() const { return {TRel, TRelComp, TRelSint, TRelFormPl, TRelPlForm}; }
 
     MainWindowLink &mainWindow() const { return m_main; }
+    // The in-memory copy of the plants' profiles and searched texts, made when first wanted.
+    PlantMirror &plantMirror() const;
 
     // Runs after every move of TPlan, and whenever a window changed what the panels show.
     void RefreshRecordPanels();
@@ -60,6 +65,7 @@ private:
 
     store::Session &m_session;
     MainWindowLink &m_main;
+    mutable std::unique_ptr<PlantMirror> m_mirror;
 };
 
 } // namespace data

@@ -5,6 +5,7 @@
 #include "common/AppContext.h"
 #include "common/DbUtil.h"
 #include "common/TFCalco.h"
+#include "reference/TFFiltroProp.h"
 #include "common/TFMensajes.h"
 #include "data/TDM.h"
 
@@ -563,9 +564,12 @@ data::ListKind TFPlantas::kindSelection() const
     return data::ListKind(SelPlanFormGroup->checkedId()); // the buttons' ids are the kinds
 }
 
-bool TFPlantas::matchProps(const QString &, const QString &, const QString &) const
+bool TFPlantas::matchProps(const QString &meridianos, const QString &energia, const QString &sabor) const
 {
-    return true; // the property filter's test comes with its dialog
+    // Asked once per record of a filter pass: the dialog is looked up once.
+    if (!m_propFilter)
+        m_propFilter = qobject_cast<reference::TFFiltroProp *>(common::AppContext::current().FFiltroProp);
+    return !m_propFilter || m_propFilter->MatchProps({meridianos, energia, sabor});
 }
 
 void TFPlantas::showMessage(const QString &text)

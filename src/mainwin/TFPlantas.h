@@ -31,6 +31,7 @@ class QToolButton;
 
 namespace data { class TDM; }
 namespace common { class TFCalco; }
+namespace reference { class TFFiltroProp; }
 
 namespace mainwin {
 
@@ -277,6 +278,7 @@ private:
     widgets::DataSource *SFuentes = nullptr;
 
     data::TDM *m_dm = nullptr;
+    mutable QPointer<reference::TFFiltroProp> m_propFilter; // asked once per record of a filter pass
     bool m_shown = false;
     QString m_startupError;
     bool m_closing = false;

@@ -7,6 +7,7 @@
 #include "common/AppContext.h"
 #include "common/EditInPlace.h"
 #include "common/TFCalco.h"
+#include "reference/TFBuscar.h"
 #include "common/TFMensajes.h"
 #include "data/TDM.h"
 #include "relations/TFSelClase.h"
@@ -102,9 +103,12 @@ void TFPlantas::BotSubClaseClick()
 
 void TFPlantas::BuscarClick()
 {
-    auto *dialog = qobject_cast<QDialog *>(common::AppContext::current().FBuscar);
+    auto *dialog = qobject_cast<reference::TFBuscar *>(common::AppContext::current().FBuscar);
     TextSearchActive = dialog && dialog->exec() == QDialog::Accepted;
+    // The memo's lines are the folded terms now; the shown text marks them.
+    setSearchTerms(dialog && TextSearchActive ? dialog->Lines() : QStringList());
     ApplyListFilter();
+    MemoChange();
     GrNom->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "TFPlanRep.h"
 #include "common/SchemeColors.h"
+#include "reference/TFFiltroProp.h"
 #include "common/AppContext.h"
 #include "common/TFBarra.h"
 #include "common/TFMensajes.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -114,8 +116,13 @@ TFUsos::TFUsos(QWidget *parent) : QDialog(parent)
         Gr4->setColumnWidth(1, 29);
     }
     connectHandlers();
-    // Filtrar lies over Todo and is as wide as the chart button.
-    Filtrar->setFixedWidth(PlanRep->sizeHint().width());
+    if (TRep)
+        TRep->filterRecord = [this](const store::Table &row) { return TRepFilterRecord(row); };
+    // Filtrar lies over Todo and is as wide as the chart button; narrowed while the property
+    // filter is on, it leaves Todo in view beside it.
+    Todo->resize(Todo->sizeHint());
+    Todo->move(3 + Todo->width() + 3, 3);
+    Filtrar->setFixedWidth(std::max(PlanRep->sizeHint().width(), Todo->geometry().right()));
     Filtrar->raise();
 }
 
@@ -922,36 +929,108 @@ void TFUsos::IniciarClick()
     TSel->open();
     TRep->open();
     RefreshState();
-    // The property filter's ticks are cleared here once the property filter dialog exists.
+    if (auto *filter = common::AppContext::exists() ? qobject_cast<reference::TFFiltroProp *>(common::AppContext::current().FFiltroProp) : nullptr)
+        filter->LimpiarClick();
 }
 
 // ---------------------------------------------------------------- actions on the result
 
 void TFUsos::FiltrarClick()
 {
-    // Restricting the repertory by properties comes with the property filter dialog.
+    TRep->setFiltered(false);
+    QDialog *filter = common::AppContext::exists() ? qobject_cast<QDialog *>(common::AppContext::current().FFiltroProp) : nullptr;
+    if (filter && filter->exec() == QDialog::Accepted) {
+        TRep->setFiltered(true);
+        // The narrow Filtrar leaves Todo beside it in view.
+        Filtrar->setFixedWidth(Todo->width());
+    }
+    RefreshState();
 }
 
 void TFUsos::TodoClick()
 {
-    TRep->filterRecord = nullptr;
+    Filtrar->setFixedWidth(std::max(PlanRep->sizeHint().width(), Todo->geometry().right()));
     TRep->setFiltered(false);
     RefreshState();
 }
 
-bool TFUsos::TRepFilterRecord(const store::Table &) const
+bool TFUsos::TRepFilterRecord(const store::Table &row) const
 {
-    return true;
+    const auto *filter = common::AppContext::exists()
+                             ? qobject_cast<const reference::TFFiltroProp *>(common::AppContext::current().FFiltroProp)
+                             : nullptr;
+    if (!filter)
+        return true;
+    const QString channels = row.text(QStringLiteral("P1")), natures = row.text(QStringLiteral("P2")),
+                  tastes = row.text(QStringLiteral("P3"));
+    return filter->MatchProps({channels, natures, tastes});
 }
 
 void TFUsos::BotMosFicClick()
 {
-    // Showing the plant's record in the main window comes with the result actions.
+    if (!TRep || !TRep->isOpen() || TRep->recordCount() == 0 || !m_dm)
+        return;
+    const QVariant plant = TRep->value(QStringLiteral("KPlanta"));
+    if (plant.isNull() || !m_dm->TPlan->locate(QStringLiteral("Clave"), plant))
+        return; // no longer in the plant table
+    QWidget *main = MainWindow;
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    if (main) {
+        main->setGeometry(geometry());
+        main->raise();
+        main->activateWindow();
+    }
+    move(screen.width(), y());
+    if (ShowSingleRecord)
+        ShowSingleRecord();
+    if (main) {
+        setGeometry(main->geometry());
+        main->move(screen.width(), main->y());
+    }
+    raise();
+    activateWindow();
+    Gr4->setFocus();
+}
+
+QString TFUsos::RepertoryText()
+{
+    QStringList lines;
+    const auto heading = [&lines](const QString &title) {
+        lines << title << QString(title.size(), QLatin1Char('-'));
+    };
+    // The walks read rows by position: neither cursor moves and the grids are not redrawn.
+    TSel->disableControls();
+    TRep->disableControls();
+    try {
+        const int selected = TSel->recordCount();
+        heading(QStringLiteral("%1 %2:").arg(selected).arg(CatalogueTitle));
+        for (int i = 0; i < selected; ++i)
+            lines << QStringLiteral("- ") + TSel->valueAt(i, QStringLiteral("Nom")).toString();
+        lines << QStringLiteral(" ");
+        const int plants = TRep->recordCount();
+        heading(QStringLiteral("%1 Plantas:").arg(plants));
+        for (int i = 0; i < plants; ++i)
+            lines << QStringLiteral("(%1) %2").arg(TRep->valueAt(i, QStringLiteral("Cant")).toString(),
+                                                  TRep->valueAt(i, QStringLiteral("Planta")).toString());
+    } catch (...) {
+        TSel->enableControls();
+        TRep->enableControls();
+        throw;
+    }
+    TSel->enableControls();
+    TRep->enableControls();
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + QStringLiteral("\r\n");
+    return text;
 }
 
 void TFUsos::BotCopiarClick()
 {
-    // Copying the ranked list comes with the result actions.
+    if (!TSel || !TRep)
+        return;
+    QApplication::clipboard()->setText(RepertoryText());
+    common::ShowMessageBox(m_dm->Texts.value(data::Txt::RepertoryCopied));
 }
 
 void TFUsos::AbrirClick()

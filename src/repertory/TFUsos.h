@@ -4,8 +4,11 @@
 #include "widgets/DBGrid.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
+
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -105,6 +108,12 @@ public:
     store::Table *TRel = nullptr;
     store::Table *TSel = nullptr;
     store::Table *TRep = nullptr;
+
+    // The main window lies above this one: it hands over its single-record view and itself.
+    std::function<void()> ShowSingleRecord;
+    QPointer<QWidget> MainWindow;
+    // The text BotCopiarClick puts on the clipboard.
+    QString RepertoryText();
 
     QString ItemNoun;
     QString CatalogueTitle;

@@ -474,6 +474,7 @@ void Database::rowChanged(const QString &table, qint64 rowid, Change change)
         }
         it.value() = std::move(updated);
     }
+    tellListeners(table, rowid);
 }
 
 void Database::tableReset(const QString &table)
@@ -486,6 +487,26 @@ void Database::tableReset(const QString &table)
         else
             ++it;
     }
+    tellListeners(table, -1);
+}
+
+int Database::addChangeListener(ChangeListener listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void Database::removeChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
+void Database::tellListeners(const QString &table, qint64 rowid)
+{
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = m_listeners;
+    for (const auto &entry : listeners)
+        entry.second(table, rowid);
 }
 
 quint64 Database::generation(const QString &table) const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,11 @@ public:
     void rowChanged(const QString &table, qint64 rowid, Change change);
     void tableReset(const QString &table);
     quint64 generation(const QString &table) const;
+    // Told after every change that rowChanged or tableReset records: the table as the cursor names
+    // it and the row, or -1 when the whole table changed. For copies of table data kept elsewhere.
+    using ChangeListener = std::function<void(const QString &table, qint64 rowid)>;
+    int addChangeListener(ChangeListener listener);
+    void removeChangeListener(int id);
 
     void begin();
     void commit();
@@ -90,6 +96,9 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> m_infos;              // by lower-case name
     QHash<QString, std::shared_ptr<const Order>> m_orders;           // by "table\nindex", lower case
     QHash<QString, quint64> m_generations;                           // by lower-case table name
+    std::vector<std::pair<int, ChangeListener>> m_listeners;
+    int m_nextListener = 1;
+    void tellListeners(const QString &table, qint64 rowid);
 };
 
 } // namespace store
