@@ -189,6 +189,9 @@ void TFSelArch::AceptarClick()
         Ed->setFocus();
         return;
     }
+    // Taken now: as the dialog goes, the focus passes to the list, which makes its first entry
+    // current and so writes it into Ed.
+    m_accepted = Ed->text();
     accept();
 }
 
@@ -210,12 +213,12 @@ void TFSelArch::SaveRepertory(const QString &prefix)
         m_saving = false;
         if (!accepted)
             return;
-        const QString fault = nameFault(Ed->text());
+        const QString fault = nameFault(m_accepted);
         if (!fault.isEmpty()) {
             common::ShowMessageBox(fault);
             return;
         }
-        fileName = savedFileName(prefix, Ed->text());
+        fileName = savedFileName(prefix, m_accepted);
     }
     writeSelection(fileName);
 }
@@ -233,7 +236,15 @@ bool TFSelArch::writeSelection(const QString &fileName)
     QSaveFile file(filePath(fileName));
     file.setDirectWriteFallback(false);
     const QByteArray content = encodeKeys(keys);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    // Unbuffered, so that a short write (a full disk) is seen here and not lost in a flush; the
+    // rest is written again, which gives the system's reason when it fails.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < content.size();) {
+        const qint64 n = file.write(content.constData() + done, content.size() - done);
+        written = n > 0;
+        done += std::max<qint64>(n, 0);
+    }
+    written = written && file.commit();
     if (!written) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -264,12 +275,12 @@ void TFSelArch::OpenRepertory(const QString &prefix)
     ListaClick();
     if (exec() != QDialog::Accepted)
         return;
-    const QString fault = nameFault(Ed->text());
+    const QString fault = nameFault(m_accepted);
     if (!fault.isEmpty()) {
         common::ShowMessageBox(fault);
         return;
     }
-    LoadRepertory(savedFileName(prefix, Ed->text()));
+    LoadRepertory(savedFileName(prefix, m_accepted));
 }
 
 void TFSelArch::LoadRepertory(const QString &fileName)

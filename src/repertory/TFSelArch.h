@@ -56,6 +56,7 @@ private:
     // Writes the selection to the file; false (after telling the user why) when it could not.
     bool writeSelection(const QString &fileName);
     bool m_saving = false;
+    QString m_accepted; // the text of Ed when the dialog was accepted
 };
 
 } // namespace repertory
