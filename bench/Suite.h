@@ -39,6 +39,7 @@ private:
     Measurement pageScroll();
     QList<Measurement> repertoryCounts(const QString &id);
     QList<Measurement> chart();
+    Measurement repertoryOpen();
 
     int rounds(int full) const { return m_options.quick ? 1 : full; }
     QStringList prefixes() const;

@@ -193,7 +193,6 @@ void TFUsos::createControls()
     PanPac = panel("PanPac", PanBot);
     PanPac->setFrameShape(QFrame::StyledPanel);
     PanPac->setFrameShadow(QFrame::Sunken);
-    PanPac->setMinimumWidth(170);
     auto *pac = vbox(PanPac, 3, 2);
     ChPac = named(new QCheckBox(QStringLiteral("Paciente:"), PanPac), "ChPac");
     LabPac = named(new QLabel(PanPac), "LabPac");
