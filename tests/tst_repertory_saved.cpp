@@ -40,6 +40,17 @@ std::map<int, int> counts(store::Session &s)
     return held;
 }
 
+// The repertory as stored, row by row.
+QStringList repertoryRows(store::Session &s)
+{
+    QStringList rows;
+    store::Statement q(s.database().handle(), QStringLiteral("SELECT KPlanta, Cant, P1, P2, P3 FROM Repertor ORDER BY KPlanta"));
+    while (q.step())
+        rows << QStringLiteral("%1 %2 %3 %4 %5").arg(q.int64(0)).arg(q.int64(1)).arg(q.value(2).toString(), q.value(3).toString(),
+                                                                                    q.value(4).toString());
+    return rows;
+}
+
 QList<int> selectionKeys(store::Session &s)
 {
     QList<int> keys;
@@ -177,6 +188,7 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void strangeFilesOpenSanely_data();
     void strangeFilesOpenSanely();
+    void unreadableFileIsReported();
     void patientSavesAndOpensWithoutDialog();
     void malformedHandOffHidesPatientPanel_data();
     void malformedHandOffHidesPatientPanel();
@@ -286,7 +298,7 @@ void TestRepertorySaved::openingGivesTheCountsOfAddingOneByOne()
         u->AgregarClick();
         ++added;
     }
-    const auto oneByOne = counts(session);
+    const QStringList oneByOne = repertoryRows(session);
     const QList<int> selected = selectionKeys(session);
     auto *chooser = qobject_cast<TFSelArch *>(context.FSelArch);
     // The saved file, with one key repeated and one the catalogue does not have.
@@ -295,7 +307,7 @@ void TestRepertorySaved::openingGivesTheCountsOfAddingOneByOne()
     writeFile(folder + QStringLiteral("/Repertorio/S_Mix.Dat"), keyBytes(keys));
     chooser->LoadRepertory(QStringLiteral("Repertorio/S_Mix.Dat"));
     QCOMPARE(selectionKeys(session), selected);
-    QCOMPARE(counts(session), oneByOne);
+    QCOMPARE(repertoryRows(session), oneByOne);
     QCOMPARE(u->TRep->recordCount(), int(oneByOne.size()));
 }
 
@@ -466,6 +478,26 @@ void TestRepertorySaved::strangeFilesOpenSanely()
     // The grids show what the tables hold.
     QCOMPARE(u->Gr2->model()->rowCount(), int(expected.size()));
     QCOMPARE(u->Gr4->model()->rowCount(), int(grouped.size()));
+}
+
+void TestRepertorySaved::unreadableFileIsReported()
+{
+    test::ProgramFixture f;
+    Folders dirs(f);
+    handOver(dirs.handOff, "42\nJuan\n");
+    QDir().mkpath(dirs.repertories + QStringLiteral("/A{42}.Dat")); // there, but no file to read
+    QVERIFY(f.start());
+    TFUsos *u = usosOf(f);
+    u->OpenCatalogue(repertory::CatalogueKind::Actions, true);
+    u->ChPac->setChecked(true);
+    add(u, f.keys.tonifica);
+    auto seen = test::answerNextModal(QStringLiteral("Aceptar"));
+    u->AbrirClick();
+    QVERIFY(seen->answered);
+    QVERIFY2(seen->text.startsWith(QStringLiteral("No se pudo leer el repertorio \"Repertorio")), qPrintable(seen->text));
+    QCOMPARE(u->TSel->recordCount(), 0);
+    QCOMPARE(u->Gr2->model()->rowCount(), 0);
+    QCOMPARE(u->Lab2->text(), QStringLiteral("Items repertorizados: 0 "));
 }
 
 void TestRepertorySaved::patientSavesAndOpensWithoutDialog()
