@@ -280,7 +280,7 @@ void TFUsos::QuitarPlanClick()
     Gr3->setFocus();
 }
 
-void TFUsos::TRelPostError(store::Table &table, const store::Error &, store::Table::PostAction &action)
+void TFUsos::TRelPostError(store::Table &table, const store::Error &error, store::Table::PostAction &action)
 {
     // The row is given up without the store's own report; the view is linked to the catalogue
     // again, on the row it stood on.
@@ -294,7 +294,8 @@ void TFUsos::TRelPostError(store::Table &table, const store::Error &, store::Tab
     table.open();
     if (mark >= 0)
         store::ignoreStoreError([&] { table.gotoBookmark(mark); });
-    common::ShowMessageBox(QStringLiteral("Registro repetido"));
+    // The plant is related to the item already; any other refusal is told as it is.
+    common::ShowMessageBox(error.reason() == store::Error::Reason::Duplicate ? QStringLiteral("Registro repetido") : error.message());
 }
 
 } // namespace repertory
