@@ -10,6 +10,7 @@
 #include "reference/TFFiltroProp.h"
 #include "text/TextFold.h"
 #include "repertory/TFPlanRep.h"
+#include "repertory/TFSelArch.h"
 #include "repertory/TFUsos.h"
 #include "store/Error.h"
 #include "store/Table.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
@@ -241,12 +243,13 @@ QStringList Suite::operationIds()
     return {QStringLiteral("cold-start"), QStringLiteral("typed-letter"), QStringLiteral("find-nearest"),
             QStringLiteral("switch-language-first"), QStringLiteral("switch-language"), QStringLiteral("filter-count"),
             QStringLiteral("page-scroll"), QStringLiteral("repertory-add"), QStringLiteral("repertory-remove"),
-            QStringLiteral("chart"), QStringLiteral("full-text-search"), QStringLiteral("property-filter")};
+            QStringLiteral("chart"), QStringLiteral("full-text-search"), QStringLiteral("property-filter"),
+            QStringLiteral("repertory-open")};
 }
 
 QList<Pending> Suite::pendingOperations()
 {
-    return {{QStringLiteral("repertory-open"), QStringLiteral("open a saved repertory")}};
+    return {};
 }
 
 QList<Measurement> Suite::run(const QString &id)
@@ -273,6 +276,8 @@ QList<Measurement> Suite::run(const QString &id)
         return fullTextSearch();
     if (id == QLatin1String("property-filter"))
         return propertyFilter();
+    if (id == QLatin1String("repertory-open"))
+        return {repertoryOpen()};
     throw store::Error(QStringLiteral("unknown operation %1").arg(id));
 }
 
@@ -768,6 +773,65 @@ QList<Measurement> Suite::chart()
     window->Modified = false;
     window->close();
     return {build, scroll};
+}
+
+Measurement Suite::repertoryOpen()
+{
+    Measurement m;
+    m.id = QStringLiteral("repertory-open");
+    m.title = QStringLiteral("open a saved repertory of 20 indications");
+    m.limits = {{Limit::Stat::Median, 100}, {Limit::Stat::Ratio, 1.0}};
+    // The most related indication and nineteen more spread over the common ones.
+    const QList<int> common = mostRelatedIndications(*m_plain, 200);
+    QList<qint32> keys;
+    for (int i = 0; i < 20 && i * 10 < common.size(); ++i)
+        keys << common[i * 10];
+    if (keys.isEmpty())
+        return m;
+    RunningProgram program(*m_session, m_folder);
+    auto *window = qobject_cast<repertory::TFUsos *>(program.context().FUsos);
+    auto *chooser = qobject_cast<repertory::TFSelArch *>(program.context().FSelArch);
+    window->OpenCatalogue(repertory::CatalogueKind::Indications, true);
+    const QString file = QStringLiteral("Repertorio/S_Bench.Dat");
+    QDir().mkpath(repertory::TFSelArch::folderPath());
+    {
+        QFile out(repertory::TFSelArch::filePath(file));
+        if (!out.open(QIODevice::WriteOnly) || out.write(repertory::TFSelArch::encodeKeys(keys)) != keys.size() * 4)
+            throw store::Error(QStringLiteral("cannot write %1").arg(out.fileName()));
+    }
+    settle();
+    // The plain way: every relation row of the kind walked once, grouped by plant.
+    QStringList list;
+    for (qint32 k : keys)
+        list << QString::number(k);
+    PlainQuery grouped(*m_plain, QStringLiteral("SELECT count(*) * 1000000 + coalesce(sum(n), 0) FROM "
+                                                "(SELECT KPlanta, count(*) AS n FROM RelSint WHERE KSint IN (%1) GROUP BY KPlanta)")
+                                     .arg(list.join(QLatin1Char(','))));
+    PlainQuery rows(*m_plain, QStringLiteral("SELECT count(*) FROM RelSint WHERE KSint IN (%1)").arg(list.join(QLatin1Char(','))));
+    qint64 itemRows = rows.step() ? rows.int64(0) : 0;
+    for (int r = 0; r < rounds(15); ++r) {
+        Clock::time_point t0 = Clock::now();
+        chooser->LoadRepertory(file);
+        settle();
+        m.samples.push_back(msSince(t0));
+        t0 = Clock::now();
+        const qint64 plain = grouped.step() ? grouped.int64(0) : -1;
+        grouped.reset();
+        m.baseline.push_back(msSince(t0));
+        if (programTotal(*window) != plain)
+            m.disagree(QStringLiteral("the repertory holds %1, SQLite's grouping %2").arg(programTotal(*window)).arg(plain));
+        if (window->TSel->recordCount() != keys.size())
+            m.disagree(QStringLiteral("%1 items selected of %2").arg(window->TSel->recordCount()).arg(keys.size()));
+    }
+    const double median = percentile(m.samples, 0.5);
+    m.details.insert(QStringLiteral("relation rows of the items"), double(itemRows));
+    PlainQuery all(*m_plain, QStringLiteral("SELECT count(*) FROM RelSint"));
+    m.details.insert(QStringLiteral("relation rows of the kind"), double(all.step() ? all.int64(0) : 0));
+    if (median > 0)
+        m.details.insert(QStringLiteral("relation rows of the items per second (millions)"), itemRows / median / 1000.0);
+    window->Modified = false;
+    window->close();
+    return m;
 }
 
 // ------------------------------------------------------------------ the cold start, child side

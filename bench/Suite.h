@@ -41,6 +41,7 @@ private:
     QList<Measurement> chart();
     QList<Measurement> fullTextSearch();
     QList<Measurement> propertyFilter();
+    Measurement repertoryOpen();
 
     int rounds(int full) const { return m_options.quick ? 1 : full; }
     QStringList prefixes() const;

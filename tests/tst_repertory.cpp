@@ -10,6 +10,7 @@
 #include "repertory/TFPlanRep.h"
 #include "repertory/TFUsos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -371,9 +372,19 @@ void TestRepertory::closeAsksToSaveWhenModified()
     TFUsos *u = usosOf(f);
     u->OpenCatalogue(repertory::CatalogueKind::Actions, true);
     add(u, f.keys.tonifica);
-    auto seen = test::answerNextModal(answer);
+    // Yes saves: the name dialog follows the question, and is cancelled here.
+    QString question;
+    std::shared_ptr<test::ModalSeen> nameDialog;
+    test::onNextModal([&](QWidget *box) {
+        if (auto *lab = box->findChild<QLabel *>(QStringLiteral("Lab")))
+            question = lab->text();
+        if (answer == QLatin1String("si"))
+            nameDialog = test::answerNextModal(QStringLiteral("Cancelar"));
+        box->findChild<QAbstractButton *>(answer)->click();
+    });
     u->Cerrar->click();
-    QCOMPARE(seen->text, QStringLiteral("Guarda los cambios efectuados ?"));
+    QCOMPARE(question, QStringLiteral("Guarda los cambios efectuados ?"));
+    QCOMPARE(nameDialog && nameDialog->answered, answer == QLatin1String("si"));
     QCOMPARE(u->isVisible(), staysOpen);
     if (staysOpen) {
         u->Modified = false;

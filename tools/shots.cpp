@@ -22,6 +22,10 @@
 
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QDir>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -249,8 +253,53 @@ int main(int argc, char *argv[])
         }
     });
     usos->PlanRepClick();
+
+    // Saved repertories: the name dialog, and the open dialog with a few names.
+    for (const char *name : {"Cefalea", "Insomnio", "Tos seca"}) {
+        QTimer::singleShot(200, [=] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                modal->findChild<QLineEdit *>(QStringLiteral("Ed"))->setText(QString::fromUtf8(name));
+                modal->findChild<QPushButton *>(QStringLiteral("Aceptar"))->click();
+            }
+        });
+        usos->GuardarClick();
+    }
+    QTimer::singleShot(200, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->findChild<QLineEdit *>(QStringLiteral("Ed"))->setText(QStringLiteral("Fiebre"));
+    });
+    grabNextModal(QStringLiteral("repertory-save"), "Cancelar");
+    usos->GuardarClick();
+    grabNextModal(QStringLiteral("repertory-open"), "Cancelar");
+    usos->AbrirClick();
     usos->Modified = false;
     usos->close();
     shootReferenceWindows(context, w, dm, output);
+
+    // A patient handed over by the clinic program, and the catalogue in editing mode.
+    const QDir working(context.workingFolder);
+    QDir().mkpath(working.absoluteFilePath(QStringLiteral("../Sanvora")));
+    const QString handOff = working.absoluteFilePath(QStringLiteral("../Sanvora/Usuario.$$$"));
+    const bool handedOver = !QFileInfo::exists(handOff);
+    if (handedOver) {
+        QFile file(handOff);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("42\r\nMaría Fernández\r\n").toUtf8());
+    }
+    usos->OpenCatalogue(repertory::CatalogueKind::Actions, true);
+    usos->ChPac->setChecked(true);
+    pickSome(3);
+    grabWidget(usos, QStringLiteral("repertory-patient"));
+    usos->Modificar->click();
+    usos->EdNom->setFocus();
+    usos->EdNom->setText(usos->EdNom->text() + QStringLiteral(" (revisado)"));
+    usos->PanBotNom->show();
+    grabWidget(usos, QStringLiteral("repertory-editing"));
+    usos->BitBtn2Click();
+    usos->Modificar->click();
+    usos->Modified = false;
+    usos->close();
+    if (handedOver)
+        QFile::remove(handOff);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "TFUsos.h"
 
 #include "TFPlanRep.h"
+#include "TFSelArch.h"
 #include "common/SchemeColors.h"
 #include "reference/TFFiltroProp.h"
 #include "common/AppContext.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -194,10 +196,16 @@ void TFUsos::createControls()
     Modificar->setCheckable(true);
     Modificar->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
     band->addWidget(Modificar);
+    // The patient panel stands in view at the band's right end, where it can be clicked.
     PanPac = panel("PanPac", PanBot);
-    auto *pac = vbox(PanPac, 0, 2);
+    PanPac->setFrameShape(QFrame::StyledPanel);
+    PanPac->setFrameShadow(QFrame::Sunken);
+    auto *pac = vbox(PanPac, 3, 2);
     ChPac = named(new QCheckBox(QStringLiteral("Paciente:"), PanPac), "ChPac");
     LabPac = named(new QLabel(PanPac), "LabPac");
+    LabPac->setAlignment(Qt::AlignCenter);
+    LabPac->setFrameShape(QFrame::Panel);
+    LabPac->setFrameShadow(QFrame::Sunken);
     pac->addWidget(ChPac);
     pac->addWidget(LabPac);
     PanPac->hide(); // shown when a patient is handed over
@@ -319,6 +327,7 @@ void TFUsos::createControls()
 
     for (QWidget *w : std::initializer_list<QWidget *>{Panel1 = panel("Panel1", this)})
         w->hide(); // the frame of the patient's name, shown with a hand-off
+    createEditingControls();
 }
 
 void TFUsos::connectHandlers()
@@ -360,6 +369,7 @@ void TFUsos::connectHandlers()
     connect(qApp, &QApplication::focusChanged, this, &TFUsos::focusChanged);
     Ed->installEventFilter(this);
     Gr1->installEventFilter(this);
+    connectEditingHandlers();
 }
 
 void TFUsos::ApplyEnglish()
@@ -451,8 +461,9 @@ void TFUsos::configureKind(int kind)
     const QString plantName = AppliedNameLanguage < 0 ? QStringLiteral("PinYin") : QStringLiteral("Nom%1").arg(AppliedNameLanguage);
     TRel->addLookupField(QStringLiteral("Planta"), QStringLiteral("KPlanta"), m_dm->TPlan, QStringLiteral("Clave"), plantName, 50);
     TRel->onPostError = [this](store::Table &t, const store::Error &e, store::Table::PostAction &action) {
-        m_dm->TRelPostError(t, e, action); // "Registro repetido", as every relation table answers
+        TRelPostError(t, e, action); // "Registro repetido", the view linked to the catalogue again
     };
+    Tabla->afterPost = [this](store::Table &t) { TablaAfterPost(t); };
     TRep->setLookupResultField(QStringLiteral("Planta"), plantName);
 
     ItemNoun = m_dm->Texts.value(k.itemNoun);
@@ -473,6 +484,11 @@ void TFUsos::configureKind(int kind)
     TSel->open();
     TRep->open();
     bindGrids();
+    if (STabla) {
+        STabla->setTable(Tabla);
+        EdNom->bind(STabla, QStringLiteral("Nom"));
+        EdNomIng->bind(STabla, QStringLiteral("NomIng"));
+    }
     setWindowTitle(QStringLiteral("Herbaxis: %1 %2").arg(m_dm->Texts.value(data::Txt::SearchBy), CatalogueTitle));
 }
 
@@ -516,11 +532,6 @@ void TFUsos::SyncPlantNames()
     AppliedNameLanguage = n - 1;
 }
 
-void TFUsos::ReadPatientHandOff()
-{
-    // The patient handed over by the clinic program comes with the saved repertories.
-}
-
 // ---------------------------------------------------------------- showing and closing
 
 void TFUsos::showEvent(QShowEvent *event)
@@ -549,6 +560,9 @@ void TFUsos::FormShow()
     for (widgets::DBGrid *g : {Gr1, Gr2, Gr3, Gr4})
         widgets::FitFirstColumn(g);
     Ed->setFocus();
+    // The patient's own repertory comes back by itself.
+    if (PatientMode() && QFileInfo::exists(TFSelArch::filePath(PatientFile)))
+        AbrirClick();
     Modified = false;
 }
 
@@ -588,7 +602,13 @@ void TFUsos::closeEvent(QCloseEvent *event)
 
 void TFUsos::reject()
 {
-    close(); // Esc closes the window the way Cerrar does, with the question
+    // Esc discards a name being typed; otherwise it closes the window the way Cerrar does, with
+    // the question.
+    if (PanBotNom && PanBotNom->isVisible()) {
+        BitBtn2Click();
+        return;
+    }
+    close();
 }
 
 void TFUsos::hideEvent(QHideEvent *event)
@@ -759,7 +779,8 @@ bool TFUsos::eventFilter(QObject *watched, QEvent *event)
                 Ed->setCursorPosition(int(Ed->text().size()));
                 return true;
             }
-            // Insert and Delete edit the catalogue in editing mode.
+            if ((k == Qt::Key_Insert || k == Qt::Key_Delete) && Gr1KeyDown(k))
+                return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -1033,16 +1054,6 @@ void TFUsos::BotCopiarClick()
     common::ShowMessageBox(m_dm->Texts.value(data::Txt::RepertoryCopied));
 }
 
-void TFUsos::AbrirClick()
-{
-    // Saved repertories: opened here once they exist.
-}
-
-void TFUsos::GuardarClick()
-{
-    // Saved repertories: written here once they exist.
-}
-
 void TFUsos::ColorClick()
 {
     if (common::AppContext::exists()) {
@@ -1066,14 +1077,6 @@ void TFUsos::SpeedButton2Click()
     if (common::AppContext::exists())
         common::AppContext::current().TextSize = Gr1->font().pointSize() - 1;
     ApplyTextSize();
-}
-
-void TFUsos::ModificarClick()
-{
-    // Editing mode shows the catalogue's and the relations' editing panels.
-    const bool editing = Modificar->isChecked();
-    PanEdNom->setVisible(editing);
-    PanBotPlan->setVisible(editing);
 }
 
 void TFUsos::Splitter1Moved()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Table.h"
+#include "widgets/DBControls.h"
 #include "widgets/DBGrid.h"
 
 #include <QDialog>
@@ -9,6 +10,8 @@
 #include <optional>
 
 #include <functional>
+
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
@@ -103,6 +106,34 @@ public:
     void AddToRepertory(int itemOrder);
     void RemoveFromRepertory(int itemOrder);
 
+    // --- saved repertories and the patient ---
+    // The patient handed over is shown and "Paciente:" is ticked: saving and opening use PatientFile.
+    bool PatientMode() const;
+    // The catalogue keys of the selection, in selection order.
+    QList<int> SelectedKeys() const;
+    // The lowest and highest key of the catalogue (1 and 0 when it is empty).
+    std::pair<qint64, qint64> CatalogueKeyRange() const;
+    // Empties the selection and the repertory.
+    void ResetSelection();
+    // Appends the catalogue items of these keys to the empty selection (keys the catalogue does not
+    // hold are skipped) and counts their plants as adding them one by one does; the grids follow.
+    void LoadSelection(const QList<int> &keys);
+    // The count of AddToRepertory for several items at once, in one pass over their relation rows.
+    void AddItemsToRepertory(const QList<int> &itemOrders);
+
+    // --- catalogue editing ---
+    void EdNomChange();
+    void EdNomIngChange();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    // Insert and Delete in the catalogue grid in editing mode; whether the key was taken.
+    bool Gr1KeyDown(int key);
+    void CambPlanClick();
+    void AgrPlanClick();
+    void QuitarPlanClick();
+    void TRelPostError(store::Table &table, const store::Error &error, store::Table::PostAction &action);
+    void TablaAfterPost(store::Table &table);
+
     // --- tables ---
     store::Table *Tabla = nullptr;
     store::Table *TRel = nullptr;
@@ -135,9 +166,16 @@ public:
     QButtonGroup *RGBusGroup;
     QCheckBox *ChPac;
     widgets::DBGrid *Gr1, *Gr2, *Gr3, *Gr4;
+    // Catalogue editing.
+    widgets::DataSource *STabla = nullptr;
+    QLabel *Label2 = nullptr;
+    widgets::DBEdit *EdNom = nullptr, *EdNomIng = nullptr;
+    QFrame *PanBotNom = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *CambPlan = nullptr, *AgrPlan = nullptr, *QuitarPlan = nullptr;
     QSplitter *Splitter1, *Splitter2, *Splitter3;
 
     int searchMode() const;
+    QString nameField() const;
 
 signals:
     void hidden();
@@ -156,7 +194,12 @@ private:
     void connectHandlers();
     void configureKind(int kind);
     void bindGrids();
-    QString nameField() const;
+    void createEditingControls();
+    void connectEditingHandlers();
+    void deleteCurrentItem();
+    void showRelationCount();
+    // Posts a name being typed; false (after telling the user) when it could not be stored.
+    bool postPendingName();
     QString nameIndex() const;
     int itemOrderOf(int key) const;
     void focusChanged(QWidget *old, QWidget *now);
