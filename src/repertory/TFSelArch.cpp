@@ -1,4 +1,5 @@
 #include "TFSelArch.h"
+#include "SavedFormat.h"
 
 #include "TFUsos.h"
 #include "common/AppContext.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <unordered_set>
 
@@ -140,19 +140,12 @@ QString TFSelArch::nameFault(const QString &name)
 
 QList<qint32> TFSelArch::decodeKeys(const QByteArray &content)
 {
-    QList<qint32> keys;
-    keys.reserve(content.size() / 4);
-    for (qsizetype at = 0; at + 4 <= content.size(); at += 4)
-        keys << qFromLittleEndian<qint32>(content.constData() + at);
-    return keys;
+    return saved::decodeKeys(content);
 }
 
 QByteArray TFSelArch::encodeKeys(const QList<qint32> &keys)
 {
-    QByteArray out(keys.size() * 4, Qt::Uninitialized);
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        qToLittleEndian<qint32>(keys[i], out.data() + i * 4);
-    return out;
+    return saved::encodeKeys(keys);
 }
 
 int TFSelArch::ListSaved(const QString &prefix)

@@ -2,6 +2,7 @@
 // clinic program: opening and saving, rebuilding the selection from a list of keys, the hand-off.
 #include "TFUsos.h"
 
+#include "SavedFormat.h"
 #include "TFSelArch.h"
 #include "common/AppContext.h"
 #include "common/TFMensajes.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QStringDecoder>
 
 namespace repertory {
 
@@ -24,27 +24,6 @@ namespace {
 TFSelArch *chooser()
 {
     return common::AppContext::exists() ? qobject_cast<TFSelArch *>(common::AppContext::current().FSelArch) : nullptr;
-}
-
-// The hand-off file is a few bytes: more than this and it is not one.
-constexpr qint64 HandOffLimit = 4096;
-
-// A line of the hand-off file as text: UTF-8 when it is that, else the 8-bit text a Windows
-// program writes.
-QString handOffText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
-
-QByteArray withoutReturn(QByteArray line)
-{
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
 }
 
 } // namespace
@@ -80,21 +59,11 @@ void TFUsos::ReadPatientHandOff()
     const QDir working = QFileInfo(TFSelArch::folderPath()).dir();
     QFile file(QDir::cleanPath(working.absoluteFilePath(QStringLiteral("../Sanvora/Usuario.$$$"))));
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(HandOffLimit);
-        const qsizetype first = head.indexOf('\n');
-        if (first >= 0 && first + 1 < head.size()) {
-            qsizetype second = head.indexOf('\n', first + 1);
-            // A second line cut off by the limit is no line.
-            const bool whole = second >= 0 || (head.size() < HandOffLimit && file.atEnd());
-            if (second < 0)
-                second = head.size();
-            bool isNumber = false;
-            const int number = handOffText(withoutReturn(head.first(first))).trimmed().toInt(&isNumber, 10);
-            if (whole && isNumber) {
-                PatientFile = QStringLiteral("Repertorio/%1{%2}.Dat").arg(FilePrefix).arg(number);
-                LabPac->setText(handOffText(withoutReturn(head.mid(first + 1, second - first - 1))));
-                handedOver = true;
-            }
+        const QByteArray head = file.read(saved::HandOffLimit);
+        if (const std::optional<saved::HandOff> patient = saved::parseHandOff(head, file.atEnd())) {
+            PatientFile = QStringLiteral("Repertorio/%1{%2}.Dat").arg(FilePrefix).arg(patient->number);
+            LabPac->setText(patient->name);
+            handedOver = true;
         }
     }
     if (!handedOver)
