@@ -472,12 +472,16 @@ void TestRepertory::cancelledBuildShowsNoChart()
     });
     auto seen = test::answerNextModal(QStringLiteral("si"));
     bool shown = false;
-    QTimer::singleShot(3000, [&] {
+    // A timer of this scope: it must not fire into a later test once this one has ended.
+    QTimer watch;
+    watch.setSingleShot(true);
+    connect(&watch, &QTimer::timeout, this, [&] {
         if (QApplication::activeModalWidget() == chart) {
             shown = true;
             chart->close();
         }
     });
+    watch.start(3000);
     u->PlanRepClick();
     QVERIFY(seen->answered);
     QCOMPARE(seen->text, QStringLiteral("Desea cancelar ?"));
