@@ -76,7 +76,7 @@ reliability: build
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/crashes/; the seeds in fuzz/corpus/
 # are only read. CI runs it with FUZZ_SECONDS=5.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = filter typed database saved
+FUZZ_TARGETS = filter typed database saved settings
 fuzz: deps
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: sudo apt-get install -y clang"; exit 1; }
 	@[ -f build-fuzz/CMakeCache.txt ] || cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHERBAXIS_FUZZ=ON

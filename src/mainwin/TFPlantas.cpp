@@ -8,6 +8,8 @@
 #include "reference/TFFiltroProp.h"
 #include "common/TFMensajes.h"
 #include "data/TDM.h"
+#include "data/Settings.h"
+#include "repertory/TFUsos.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -28,6 +32,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace mainwin {
 
@@ -200,7 +206,8 @@ void TFPlantas::FormShow()
 {
     if (!m_dm)
         return;
-    // 1. The saved window geometry, colours and text size come with the settings file.
+    // 1.
+    LoadSettings();
     // 2.
     LabBus->clear();
     LabBus->hide();
@@ -242,11 +249,94 @@ void TFPlantas::applyDesignSizes()
 {
     // The design widths are the panels' own: the splitter handles come out of the rest.
     centralWidget()->layout()->activate();
-    Splitter5->setSizes({257, std::max(Splitter5->width() - Splitter5->handleWidth() - 257, 1)});
+    Splitter5->setSizes({m_listWidth, std::max(Splitter5->width() - Splitter5->handleWidth() - m_listWidth, 1)});
     Panel1->layout()->activate();
-    Splitter2->setSizes({std::max(Splitter2->height() - Splitter2->handleWidth() - 217, 1), 217});
+    Splitter2->setSizes({std::max(Splitter2->height() - Splitter2->handleWidth() - m_relationHeight, 1), m_relationHeight});
     PanSup->layout()->activate();
-    Splitter7->setSizes({265, std::max(Splitter7->width() - Splitter7->handleWidth() - 265, 1)});
+    Splitter7->setSizes({m_namesWidth, std::max(Splitter7->width() - Splitter7->handleWidth() - m_namesWidth, 1)});
+}
+
+static QString settingsPath()
+{
+    return QDir(common::AppContext::current().workingFolder).filePath(QStringLiteral("Config.Dat"));
+}
+
+std::array<int, 15> TFPlantas::currentSettings(bool laidOut)
+{
+    using namespace data::settings;
+    static_assert(LineCount == 15);
+    std::array<int, LineCount> v{};
+    const QRect main = isMaximized() && !normalGeometry().isEmpty() ? normalGeometry() : geometry();
+    v[MainLeft] = main.x();
+    v[MainTop] = main.y();
+    v[MainWidth] = main.width();
+    v[MainHeight] = main.height();
+    // Until the panels are laid out, the sizes they are going to get.
+    v[RelationHeight] = laidOut ? PanFic->height() : m_relationHeight;
+    v[ListWidth] = laidOut ? PanIzq->width() : m_listWidth;
+    v[NamesWidth] = laidOut ? PanCen->width() : m_namesWidth;
+    if (auto *rep = qobject_cast<repertory::TFUsos *>(common::AppContext::current().FUsos)) {
+        const repertory::TFUsos::Placement place = rep->placement();
+        v[RepLeft] = place.geometry.x();
+        v[RepTop] = place.geometry.y();
+        v[RepWidth] = place.geometry.width();
+        v[RepHeight] = place.geometry.height();
+        v[RepLeftWidth] = place.leftWidth;
+        v[RepPlantsHeight] = place.plantsHeight;
+    }
+    const common::AppContext &ctx = common::AppContext::current();
+    v[ColorScheme] = ctx.ColorScheme >= 1 && ctx.ColorScheme <= 5 ? ctx.ColorScheme : 1;
+    v[TextSize] = std::clamp(ctx.TextSize, MinTextSize, MaxTextSize);
+    return v;
+}
+
+void TFPlantas::LoadSettings()
+{
+    using namespace data::settings;
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return; // no file (or none we may read): the design geometry stays
+    // Fifteen numbers take a few hundred bytes; whatever follows is not ours to read.
+    const QList<int> read = parse(file.read(64 * 1024));
+    // A damaged line and those after it keep what the windows have now, their design values.
+    std::array<int, LineCount> v = currentSettings(false);
+    std::copy(read.begin(), read.end(), v.begin());
+
+    // A saved place on a monitor that is gone comes back onto the primary screen.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QScreen *primaryScreen = QGuiApplication::primaryScreen();
+    const QRect primary = primaryScreen ? primaryScreen->availableGeometry() : QRect();
+    const auto minimumOf = [](const QWidget *w) { return w->minimumSize().expandedTo(w->minimumSizeHint()); };
+
+    setGeometry(placeOnScreens(QRect(v[MainLeft], v[MainTop], v[MainWidth], v[MainHeight]), screens, primary, minimumOf(this)));
+    m_relationHeight = v[RelationHeight];
+    m_listWidth = v[ListWidth];
+    m_namesWidth = v[NamesWidth];
+    if (auto *rep = qobject_cast<repertory::TFUsos *>(common::AppContext::current().FUsos)) {
+        const QRect saved(v[RepLeft], v[RepTop], v[RepWidth], v[RepHeight]);
+        rep->restorePlacement({placeOnScreens(saved, screens, primary, minimumOf(rep)), v[RepLeftWidth], v[RepPlantsHeight]});
+    }
+    common::AppContext &ctx = common::AppContext::current();
+    ctx.ColorScheme = v[ColorScheme];
+    ctx.TextSize = v[TextSize];
+}
+
+bool TFPlantas::SaveSettings()
+{
+    // The normal bounds are kept, not the maximized ones.
+    auto *rep = qobject_cast<repertory::TFUsos *>(common::AppContext::current().FUsos);
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(rep)})
+        if (w && w->isMaximized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+    const QByteArray content = data::settings::format(currentSettings(m_shown));
+    // Written beside the old file and renamed over it: a crash meanwhile leaves the old one whole.
+    QSaveFile file(settingsPath());
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return true;
+    common::ShowMessageBox(QStringLiteral("No se pudo guardar la configuración en %1: %2").arg(QDir::toNativeSeparators(settingsPath()), file.errorString()));
+    return false;
 }
 
 bool TFPlantas::editing() const
@@ -306,7 +396,7 @@ void TFPlantas::FormClose()
 {
     if (common::TFCalco *overlay = common::AppContext::current().FCalco)
         overlay->hide();
-    // The settings file is written here once settings are kept.
+    SaveSettings();
     hide();
     if (!m_dm)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "data/MainWindowLink.h"
 #include "widgets/DBControls.h"
 #include "widgets/DBGrid.h"
@@ -68,6 +70,9 @@ public:
 
     // --- operations ---
     void FormShow();
+    // Config.Dat in the working folder: window geometry, panel sizes, colour scheme and text size.
+    void LoadSettings();
+    bool SaveSettings();
     void ModificarClick();
     void SalirClick();
     void ShowSingleRecord();
@@ -224,6 +229,9 @@ private:
     // The typed text shows its end when it is wider than the strip, never under ">>>".
     void fitTypedText();
     void applyDesignSizes();
+    std::array<int, 15> currentSettings(bool laidOut);
+    // The panel sizes the window opens with: the design's until the settings file gives others.
+    int m_listWidth = 257, m_namesWidth = 265, m_relationHeight = 217;
     QList<QWidget *> guardedEdits() const;
 
     // Controls, named as the program names them and found by that name (their objectName).

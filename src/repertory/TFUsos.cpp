@@ -417,6 +417,35 @@ void TFUsos::ApplyTextSize()
     }
 }
 
+TFUsos::Placement TFUsos::placement()
+{
+    const QRect inner = isMaximized() && !normalGeometry().isEmpty() ? normalGeometry() : geometry();
+    // Until the window has been shown its splitters are not laid out: the sizes it will get count.
+    if (!m_laidOut)
+        return {inner, m_placement.leftWidth, m_placement.plantsHeight};
+    return {inner, PanIzq->width(), PanPlantas->height()};
+}
+
+void TFUsos::restorePlacement(const Placement &place)
+{
+    setGeometry(place.geometry);
+    m_placement = place;
+    if (m_laidOut)
+        applyPlacement();
+}
+
+void TFUsos::applyPlacement()
+{
+    layout()->activate();
+    const auto split = [](QSplitter *s, int first) {
+        const int whole = s->orientation() == Qt::Horizontal ? s->width() : s->height();
+        s->setSizes({first, std::max(whole - s->handleWidth() - first, 1)});
+    };
+    split(Splitter1, m_placement.leftWidth);
+    split(Splitter2, m_placement.plantsHeight);
+    split(Splitter3, m_placement.plantsHeight);
+}
+
 // ---------------------------------------------------------------- opening and kinds
 
 QString TFUsos::nameField() const
@@ -537,6 +566,10 @@ void TFUsos::SyncPlantNames()
 void TFUsos::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_laidOut) {
+        m_laidOut = true;
+        applyPlacement();
+    }
     FormShow();
 }
 

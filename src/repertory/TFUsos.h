@@ -5,6 +5,7 @@
 #include "widgets/DBGrid.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QPointer>
 #include <QStringList>
 #include <optional>
@@ -64,6 +65,16 @@ public:
     void ApplyEnglish();
     void ApplyColorScheme();
     void ApplyTextSize();
+
+    // The window's inner area and the sizes of its panels, as the settings file keeps them.
+    struct Placement {
+        QRect geometry;
+        int leftWidth = 0;    // PanIzq
+        int plantsHeight = 0; // PanPlantas, and PanSupIzq beside it
+    };
+    Placement placement();
+    void restorePlacement(const Placement &place);
+
     void RefreshState();
     static void SplitSearchWords(const QString &text, QStringList &words);
     void SyncPlantNames();
@@ -210,6 +221,10 @@ private:
     store::Session *m_session = nullptr;
     int m_kind = -1;
     int m_loads = 0;
+    // The panel sizes of the settings file (the design's without one), applied at the first show.
+    Placement m_placement{QRect(), 480, 360};
+    bool m_laidOut = false;
+    void applyPlacement();
     bool m_closing = false;
 };
 
